@@ -1,0 +1,58 @@
+#include "app/CommandLine.h"
+
+#include "app/Commands.h"
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace {
+
+using Handler = std::function<QCoro::Task<int>(QStringList)>;
+
+struct Command
+{
+    const char *name;
+    Handler handler;
+};
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> table = {
+        {"styles", Commands::styles},
+        {"config", Commands::config},
+    };
+    return table;
+}
+
+} // namespace
+
+namespace CommandLine {
+
+bool isHeadless(const QStringList &arguments)
+{
+    // Until the window exists every invocation is headless.
+    Q_UNUSED(arguments);
+    return true;
+}
+
+std::optional<int> run(const QStringList &arguments)
+{
+    if (arguments.isEmpty()) {
+        Commands::printUsage(false);
+        return int(Commands::Success);
+    }
+    const QString &name = arguments.first();
+    if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
+        Commands::printUsage(false);
+        return int(Commands::Success);
+    }
+    for (const Command &command : commands()) {
+        if (name == QLatin1String(command.name))
+            return QCoro::waitFor(command.handler(arguments.mid(1)));
+    }
+    Commands::printUsage(true);
+    return int(Commands::Usage);
+}
+
+} // namespace CommandLine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QStringList>
+
+// The headless commands. Each takes the arguments after its name and returns the exit code.
+namespace Commands {
+
+enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
+
+QCoro::Task<int> styles(QStringList arguments);
+QCoro::Task<int> config(QStringList arguments);
+
+// Prints one line on standard output.
+void print(const QString &line);
+// Prints the usage on standard output (or standard error for a usage error).
+void printUsage(bool toStandardError);
+
+} // namespace Commands

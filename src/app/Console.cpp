@@ -1,0 +1,27 @@
+#include "app/Commands.h"
+
+#include <cstdio>
+
+namespace Commands {
+
+void print(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printUsage(bool toStandardError)
+{
+    static const char usage[] =
+        "Usage: pixovera [COMMAND [ARGS]]\n"
+        "\n"
+        "Without a command the application window opens. Commands run headless:\n"
+        "  styles              list the styles in carousel order\n"
+        "  config [--fetch]    print the remote configuration (--fetch: fetch and activate first)\n";
+    std::fputs(usage, toStandardError ? stderr : stdout);
+    std::fflush(toStandardError ? stderr : stdout);
+}
+
+} // namespace Commands

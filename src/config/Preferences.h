@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// The preferences store: typed reads and writes by key over an INI file in the data directory.
+// A missing key, or a stored value of another kind, reads as the kind's default (0, false, absent).
+// Every write reaches the file at once through an atomic replace, so a crash never leaves a torn file.
+// Used from the main thread only.
+class Preferences final
+{
+public:
+    // The store of this installation, in the data directory.
+    static Preferences &standard();
+
+    explicit Preferences(const QString &filePath);
+    ~Preferences();
+
+    qint64 integer(const QString &key) const;
+    bool boolean(const QString &key) const;
+    // Texts and dates; absent is an invalid QVariant.
+    QVariant object(const QString &key) const;
+    // The object as a date; anything else reads as absent (an invalid QDateTime).
+    QDateTime date(const QString &key) const;
+
+    void setInteger(const QString &key, qint64 value);
+    void setBoolean(const QString &key, bool value);
+    void setObject(const QString &key, const QVariant &value);
+
+    // True to the first caller ever on this installation; marks the installation as launched.
+    bool isFirstLaunch();
+    // Adds 1 to an integer key (missing reads as 0).
+    void increment(const QString &key);
+    // Makes sure everything written so far is on disk.
+    void flush();
+
+    const QString &filePath() const { return m_filePath; }
+
+private:
+    void write(const QString &key, const QVariant &value);
+
+    QString m_filePath;
+    std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,131 @@
+#include "platform/DeploymentSettings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+using Key = DeploymentSettings::Key;
+
+constexpr DeploymentSettings::Definition kDefinitions[] = {
+    {Key::TogetherBaseUrl, "together.baseUrl", "PIXOVERA_TOGETHER_BASE_URL", "https://api.together.xyz", false},
+    {Key::TogetherApiKey, "together.apiKey", "PIXOVERA_TOGETHER_API_KEY", "", true},
+    {Key::FalQueueUrl, "fal.queueUrl", "PIXOVERA_FAL_QUEUE_URL", "https://queue.fal.run", false},
+    {Key::FalApiKey, "fal.apiKey", "PIXOVERA_FAL_API_KEY", "", true},
+    {Key::OpenAIBaseUrl, "openai.baseUrl", "PIXOVERA_OPENAI_BASE_URL", "https://api.openai.com", false},
+    {Key::FirebaseProjectId, "firebase.projectId", "PIXOVERA_FIREBASE_PROJECT_ID", "", false},
+    {Key::FirebaseApiKey, "firebase.apiKey", "PIXOVERA_FIREBASE_API_KEY", "", true},
+    {Key::FirebaseAppId, "firebase.appId", "PIXOVERA_FIREBASE_APP_ID", "", false},
+    {Key::FirebaseStorageBucket, "firebase.storageBucket", "PIXOVERA_FIREBASE_STORAGE_BUCKET", "", false},
+    {Key::FirebaseFirestoreUrl, "firebase.firestoreUrl", "PIXOVERA_FIREBASE_FIRESTORE_URL",
+     "https://firestore.googleapis.com", false},
+    {Key::FirebaseStorageUrl, "firebase.storageUrl", "PIXOVERA_FIREBASE_STORAGE_URL",
+     "https://firebasestorage.googleapis.com", false},
+    {Key::FirebaseRemoteConfigUrl, "firebase.remoteConfigUrl", "PIXOVERA_FIREBASE_REMOTE_CONFIG_URL",
+     "https://firebaseremoteconfig.googleapis.com", false},
+    {Key::FirebaseInstallationsUrl, "firebase.installationsUrl", "PIXOVERA_FIREBASE_INSTALLATIONS_URL",
+     "https://firebaseinstallations.googleapis.com", false},
+    {Key::MixpanelToken, "mixpanel.token", "PIXOVERA_MIXPANEL_TOKEN", "", true},
+    {Key::MixpanelUrl, "mixpanel.url", "PIXOVERA_MIXPANEL_URL", "https://api.mixpanel.com", false},
+    {Key::AirtableUrl, "airtable.url", "PIXOVERA_AIRTABLE_URL", "https://api.airtable.com", false},
+    {Key::AirtableBaseId, "airtable.baseId", "PIXOVERA_AIRTABLE_BASE_ID", "", false},
+    {Key::AirtableToken, "airtable.token", "PIXOVERA_AIRTABLE_TOKEN", "", true},
+    {Key::StorePageUrl, "store.pageUrl", "PIXOVERA_STORE_PAGE_URL", "https://apps.apple.com/app/id0000000000", false},
+    {Key::StoreReviewUrl, "store.reviewUrl", "PIXOVERA_STORE_REVIEW_URL",
+     "https://apps.apple.com/app/id0000000000?action=write-review", false},
+    {Key::LoomwiseUrl, "loomwise.url", "PIXOVERA_LOOMWISE_URL", "https://apps.apple.com/app/id0000000001", false},
+    {Key::SupportEmail, "support.email", "PIXOVERA_SUPPORT_EMAIL", "support@pixovera.app", false},
+};
+
+// "together.baseUrl" is stored as key "baseUrl" in group [together].
+QString fileKey(const char *name)
+{
+    return QString::fromLatin1(name).replace(QLatin1Char('.'), QLatin1Char('/'));
+}
+
+} // namespace
+
+std::span<const DeploymentSettings::Definition> DeploymentSettings::definitions()
+{
+    return kDefinitions;
+}
+
+const DeploymentSettings::Definition &DeploymentSettings::definition(Key key)
+{
+    for (const auto &definition : kDefinitions) {
+        if (definition.key == key)
+            return definition;
+    }
+    Q_UNREACHABLE();
+}
+
+DeploymentSettings::DeploymentSettings(const QString &settingsFile, const QProcessEnvironment &environment)
+    : m_settingsFile(settingsFile)
+{
+    QSettings file(settingsFile, QSettings::IniFormat);
+    for (const auto &definition : kDefinitions) {
+        QString value = QString::fromLatin1(definition.defaultValue);
+        const QVariant stored = file.value(fileKey(definition.name));
+        if (stored.isValid())
+            value = stored.toString();
+        const QString variable = QString::fromLatin1(definition.environment);
+        if (environment.contains(variable))
+            value = environment.value(variable);
+        m_values.insert(definition.key, value.trimmed());
+    }
+}
+
+const DeploymentSettings &DeploymentSettings::instance()
+{
+    static const DeploymentSettings settings = [] {
+        const auto environment = QProcessEnvironment::systemEnvironment();
+        const QString file = environment.value(QStringLiteral("PIXOVERA_CONFIG"), defaultSettingsFile());
+        return DeploymentSettings(file, environment);
+    }();
+    return settings;
+}
+
+QString DeploymentSettings::raw(Key key) const
+{
+    return m_values.value(key);
+}
+
+QString DeploymentSettings::value(Key key) const
+{
+    Q_ASSERT_X(!definition(key).secret, "DeploymentSettings::value", "secret settings are read with secret()");
+    if (definition(key).secret)
+        return {};
+    return raw(key);
+}
+
+Secret DeploymentSettings::secret(Key key) const
+{
+    return Secret(raw(key));
+}
+
+QString DeploymentSettings::display(Key key) const
+{
+    return definition(key).secret ? secret(key).presence() : raw(key);
+}
+
+bool DeploymentSettings::hasFirebase() const
+{
+    return !raw(Key::FirebaseProjectId).isEmpty();
+}
+
+QString DeploymentSettings::dataDirectory()
+{
+    QString directory = qEnvironmentVariable("PIXOVERA_DATA_DIR");
+    if (directory.isEmpty()) {
+        directory = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                    + QStringLiteral("/pixovera");
+    }
+    QDir().mkpath(directory);
+    return directory;
+}
+
+QString DeploymentSettings::defaultSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/pixovera.conf");
+}

@@ -1,0 +1,51 @@
+#include "platform/DeviceInfo.h"
+
+#include "platform/DeploymentSettings.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QMutex>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+QString canonical(const QUuid &uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+namespace DeviceInfo {
+
+std::optional<QString> deviceIdentifier()
+{
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    const QString path = DeploymentSettings::dataDirectory() + QStringLiteral("/device-id");
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly)) {
+        const QUuid stored = QUuid::fromString(QString::fromLatin1(existing.read(64)).trimmed());
+        if (!stored.isNull())
+            return canonical(stored);
+    }
+    const QString made = canonical(QUuid::createUuid());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(made.toLatin1() + '\n') < 0 || !file.commit())
+        return std::nullopt;
+    return made;
+}
+
+std::optional<QString> regionCode()
+{
+    const QLocale::Territory territory = QLocale().territory();
+    if (territory == QLocale::AnyTerritory)
+        return std::nullopt;
+    const QString code = QLocale::territoryToCode(territory);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
+}
+
+} // namespace DeviceInfo

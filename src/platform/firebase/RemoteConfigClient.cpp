@@ -1,0 +1,209 @@
+#include "platform/firebase/RemoteConfigClient.h"
+
+#include "platform/SecretStore.h"
+#include "platform/firebase/FirebaseInstallation.h"
+#include "platform/net/HttpClient.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSaveFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr auto kSdkVersion = "pixovera:0.1.0";
+
+Error configError(int code, const QString &text)
+{
+    return Error(QString::fromLatin1(RemoteConfigClient::kErrorDomain), code, text);
+}
+
+QString secretName(const QString &key)
+{
+    return QStringLiteral("remoteConfig.") + key;
+}
+
+} // namespace
+
+QString RemoteConfigClient::statusText(FetchStatus status)
+{
+    switch (status) {
+    case FetchStatus::FetchedFromRemote:
+        return QStringLiteral("successFetchedFromRemote");
+    case FetchStatus::UsingPreFetchedData:
+        return QStringLiteral("successUsingPreFetchedData");
+    }
+    Q_UNREACHABLE();
+}
+
+RemoteConfigClient::RemoteConfigClient(Project project, QString dataDirectory, QSet<QString> secretKeys)
+    : m_project(std::move(project))
+    , m_dataDirectory(std::move(dataDirectory))
+    , m_valuesFile(m_dataDirectory + QStringLiteral("/remote-config.json"))
+    , m_secretKeys(std::move(secretKeys))
+{
+    load();
+}
+
+void RemoteConfigClient::setDefaults(QHash<QString, QString> defaults)
+{
+    QWriteLocker lock(&m_lock);
+    m_defaults = std::move(defaults);
+}
+
+std::optional<QString> RemoteConfigClient::value(const QString &key) const
+{
+    QReadLocker lock(&m_lock);
+    if (auto it = m_active.constFind(key); it != m_active.constEnd())
+        return *it;
+    if (auto it = m_defaults.constFind(key); it != m_defaults.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+bool RemoteConfigClient::hasActiveValue(const QString &key) const
+{
+    QReadLocker lock(&m_lock);
+    return m_active.contains(key);
+}
+
+void RemoteConfigClient::activate(QHash<QString, QString> entries)
+{
+    QString etag;
+    {
+        QWriteLocker lock(&m_lock);
+        m_active = entries;
+        etag = m_etag;
+    }
+    persist(entries, etag);
+}
+
+bool RemoteConfigClient::isConfigured() const
+{
+    return !m_project.projectId.isEmpty() && !m_project.appId.isEmpty() && !m_project.apiKey.isEmpty();
+}
+
+void RemoteConfigClient::load()
+{
+    QFile file(m_valuesFile);
+    QHash<QString, QString> active;
+    QString etag;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        const QJsonObject entries = stored.value(QStringLiteral("entries")).toObject();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it.value().isString())
+                active.insert(it.key(), it.value().toString());
+        }
+        for (const QJsonValue &key : stored.value(QStringLiteral("secretKeys")).toArray()) {
+            if (m_secretKeys.contains(key.toString())) {
+                const Secret secret = SecretStore::read(secretName(key.toString()));
+                active.insert(key.toString(), secret.reveal());
+            }
+        }
+        etag = stored.value(QStringLiteral("etag")).toString();
+    }
+    QWriteLocker lock(&m_lock);
+    m_active = std::move(active);
+    m_etag = etag;
+}
+
+void RemoteConfigClient::persist(const QHash<QString, QString> &entries, const QString &etag)
+{
+    QJsonObject plain;
+    QJsonArray secretKeys;
+    for (const QString &key : std::as_const(m_secretKeys)) {
+        const auto it = entries.constFind(key);
+        SecretStore::write(secretName(key), Secret(it == entries.constEnd() ? QString() : *it));
+        if (it != entries.constEnd())
+            secretKeys.append(key);
+    }
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        if (!m_secretKeys.contains(it.key()))
+            plain.insert(it.key(), *it);
+    }
+    const QJsonObject stored{{QStringLiteral("entries"), plain},
+                             {QStringLiteral("secretKeys"), secretKeys},
+                             {QStringLiteral("etag"), etag}};
+    QSaveFile file(m_valuesFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(stored).toJson(QJsonDocument::Indented));
+        file.commit();
+    }
+}
+
+QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAndActivate()
+{
+    if (!isConfigured())
+        co_return configError(NotConfigured, QStringLiteral("Firebase is not configured (project, app id and API key are needed)."));
+
+    FirebaseInstallation installation({m_project.installationsUrl, m_project.projectId, m_project.appId, m_project.apiKey},
+                                      m_dataDirectory);
+    const auto credentials = co_await installation.credentials();
+    if (!credentials)
+        co_return credentials.error();
+
+    QUrl url(m_project.remoteConfigUrl
+             + QStringLiteral("/v1/projects/%1/namespaces/firebase:fetch").arg(m_project.projectId));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("key"), m_project.apiKey.reveal());
+    url.setQuery(query);
+    if (!url.isValid())
+        co_return configError(FetchFailed, QStringLiteral("Invalid URL"));
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("X-Goog-Firebase-Installations-Auth", credentials.value().authToken.reveal().toUtf8());
+    QString etag;
+    {
+        QReadLocker lock(&m_lock);
+        etag = m_etag;
+    }
+    if (!etag.isEmpty())
+        request.setRawHeader("If-None-Match", etag.toUtf8());
+    const QJsonObject body{{QStringLiteral("sdk_version"), QString::fromLatin1(kSdkVersion)},
+                           {QStringLiteral("app_instance_id"), credentials.value().fid},
+                           {QStringLiteral("app_instance_id_token"), credentials.value().authToken.reveal()},
+                           {QStringLiteral("app_id"), m_project.appId},
+                           {QStringLiteral("language_code"), QLocale().name().replace(QLatin1Char('_'), QLatin1Char('-'))}};
+
+    const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                                  {std::chrono::seconds(60), std::chrono::seconds(60), 4 * 1024 * 1024});
+    if (!answer)
+        co_return answer.error();
+    const HttpClient::Response &response = answer.value();
+    if (response.statusCode == 304)
+        co_return FetchStatus::UsingPreFetchedData;
+    if (response.statusCode != 200)
+        co_return configError(FetchFailed, QStringLiteral("The fetch failed with HTTP status %1.").arg(response.statusCode));
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        co_return configError(InvalidAnswer, QStringLiteral("The fetch answer is not a JSON object."));
+    const QJsonObject reply = document.object();
+    const QString state = reply.value(QStringLiteral("state")).toString();
+    const QJsonValue entriesValue = reply.value(QStringLiteral("entries"));
+    if (entriesValue.isUndefined() && (state == QStringLiteral("NO_CHANGE") || state.isEmpty()))
+        co_return FetchStatus::UsingPreFetchedData;
+    if (!entriesValue.isUndefined() && !entriesValue.isObject())
+        co_return configError(InvalidAnswer, QStringLiteral("The fetch answer has malformed entries."));
+
+    QHash<QString, QString> entries;
+    const QJsonObject entryObject = entriesValue.toObject();
+    for (auto it = entryObject.begin(); it != entryObject.end(); ++it) {
+        if (it.value().isString())
+            entries.insert(it.key(), it.value().toString());
+    }
+    {
+        QWriteLocker lock(&m_lock);
+        m_etag = QString::fromUtf8(response.header("ETag"));
+    }
+    activate(std::move(entries));
+    co_return FetchStatus::FetchedFromRemote;
+}

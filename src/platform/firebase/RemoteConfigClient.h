@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/Secret.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QReadWriteLock>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// A Remote Config client over REST: in-app defaults, activated values kept across launches, and
+// fetch-and-activate through Firebase Installations and the "firebase" namespace fetch.
+// Reads are safe from any thread.
+class RemoteConfigClient final
+{
+public:
+    struct Project
+    {
+        QString projectId;
+        QString appId;
+        Secret apiKey;
+        QString installationsUrl;
+        QString remoteConfigUrl;
+    };
+
+    enum class FetchStatus { FetchedFromRemote, UsingPreFetchedData };
+    static QString statusText(FetchStatus status);
+
+    static constexpr auto kErrorDomain = "RemoteConfig";
+    enum ErrorCode { NotConfigured = 8001, FetchFailed = 8003, InvalidAnswer = 8004 };
+
+    // Values of the keys in secretKeys are persisted in the secret store, the others in the data
+    // directory.
+    RemoteConfigClient(Project project, QString dataDirectory, QSet<QString> secretKeys);
+
+    void setDefaults(QHash<QString, QString> defaults);
+    // The active value, else the default, else absent.
+    std::optional<QString> value(const QString &key) const;
+    bool hasActiveValue(const QString &key) const;
+
+    QCoro::Task<Result<FetchStatus>> fetchAndActivate();
+
+    // Replaces the active values with these (and persists them).
+    void activate(QHash<QString, QString> entries);
+
+private:
+    bool isConfigured() const;
+    void load();
+    void persist(const QHash<QString, QString> &entries, const QString &etag);
+
+    Project m_project;
+    QString m_dataDirectory;
+    QString m_valuesFile;
+    QSet<QString> m_secretKeys;
+
+    mutable QReadWriteLock m_lock;
+    QHash<QString, QString> m_defaults;
+    QHash<QString, QString> m_active;
+    QString m_etag;
+};
