@@ -10,6 +10,8 @@ template<typename T>
 class Result final
 {
 public:
+    // Only for containers that need a default (QCoro::waitFor): reads as a failure.
+    Result() : m_state(std::in_place_index<1>, Error(QStringLiteral("Result"), -1, QStringLiteral("No result."))) {}
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
 

@@ -97,7 +97,8 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::reg
                            {QStringLiteral("authVersion"), QStringLiteral("FIS_v2")},
                            {QStringLiteral("appId"), m_project.appId},
                            {QStringLiteral("sdkVersion"), QString::fromLatin1(kSdkVersion)}};
-    const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                                  {m_project.timeout, m_project.timeout, 1024 * 1024});
     if (!answer)
         co_return answer.error();
     if (answer.value().statusCode != 200)
@@ -131,7 +132,8 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::ref
     request.setRawHeader("Authorization", "FIS_v2 " + refreshToken.reveal().toUtf8());
     const QJsonObject body{
         {QStringLiteral("installation"), QJsonObject{{QStringLiteral("sdkVersion"), QString::fromLatin1(kSdkVersion)}}}};
-    const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+                                                  {m_project.timeout, m_project.timeout, 1024 * 1024});
     if (!answer)
         co_return answer.error();
     const int status = answer.value().statusCode;

@@ -6,6 +6,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
+
 // A Firebase installation of this device: its identifier (FID) and a current auth token, created
 // and refreshed over the Installations REST API. The FID lives in the data directory, the tokens in
 // the secret store.
@@ -18,6 +20,7 @@ public:
         QString projectId;
         QString appId;
         Secret apiKey;
+        std::chrono::milliseconds timeout = std::chrono::seconds(60);
     };
 
     struct Credentials

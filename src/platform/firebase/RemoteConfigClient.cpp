@@ -4,6 +4,7 @@
 #include "platform/firebase/FirebaseInstallation.h"
 #include "platform/net/HttpClient.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,6 +47,7 @@ RemoteConfigClient::RemoteConfigClient(Project project, QString dataDirectory, Q
     , m_valuesFile(m_dataDirectory + QStringLiteral("/remote-config.json"))
     , m_secretKeys(std::move(secretKeys))
 {
+    QDir().mkpath(m_dataDirectory);
     load();
 }
 
@@ -141,7 +143,8 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
     if (!isConfigured())
         co_return configError(NotConfigured, QStringLiteral("Firebase is not configured (project, app id and API key are needed)."));
 
-    FirebaseInstallation installation({m_project.installationsUrl, m_project.projectId, m_project.appId, m_project.apiKey},
+    FirebaseInstallation installation({m_project.installationsUrl, m_project.projectId, m_project.appId,
+                                       m_project.apiKey, m_project.timeout},
                                       m_dataDirectory);
     const auto credentials = co_await installation.credentials();
     if (!credentials)
@@ -173,7 +176,7 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
                            {QStringLiteral("language_code"), QLocale().name().replace(QLatin1Char('_'), QLatin1Char('-'))}};
 
     const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
-                                                  {std::chrono::seconds(60), std::chrono::seconds(60), 4 * 1024 * 1024});
+                                                  {m_project.timeout, m_project.timeout, 4 * 1024 * 1024});
     if (!answer)
         co_return answer.error();
     const HttpClient::Response &response = answer.value();

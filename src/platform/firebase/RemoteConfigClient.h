@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+
 #include <optional>
 
 // A Remote Config client over REST: in-app defaults, activated values kept across launches, and
@@ -24,6 +26,7 @@ public:
         Secret apiKey;
         QString installationsUrl;
         QString remoteConfigUrl;
+        std::chrono::milliseconds timeout = std::chrono::seconds(60); // each request of a fetch
     };
 
     enum class FetchStatus { FetchedFromRemote, UsingPreFetchedData };

@@ -1,0 +1,136 @@
+#include "TestSupport.h"
+
+#include "config/PreferenceKeys.h"
+#include "config/Preferences.h"
+
+#include <QDateTime>
+#include <QSettings>
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_directory;
+    int m_files = 0;
+
+    QString freshPath() { return m_directory.filePath(QStringLiteral("prefs%1.ini").arg(++m_files)); }
+
+private slots:
+    void freshInstallationReadsDefaults()
+    {
+        Preferences preferences(freshPath());
+        for (const QString &key : {PreferenceKeys::appOpenCount, PreferenceKeys::reviewShownCount,
+                                   PreferenceKeys::reviewPanelRequestedCount, PreferenceKeys::reviewPanelShownCountKey,
+                                   PreferenceKeys::contentWarningShownCount, PreferenceKeys::generatedTodayCount})
+            QCOMPARE(preferences.integer(key), 0);
+        QCOMPARE(preferences.boolean(PreferenceKeys::shouldRemoveWatermark), false);
+        QCOMPARE(preferences.boolean(PreferenceKeys::hasShownPostUpdateNativeReview_v1), false);
+        QVERIFY(!preferences.object(PreferenceKeys::appLoaded).isValid());
+        QVERIFY(!preferences.date(PreferenceKeys::lastGeneratedDate).isValid());
+    }
+
+    void firstLaunchAnswersTrueOnceAcrossInstances()
+    {
+        const QString path = freshPath();
+        {
+            Preferences preferences(path);
+            QVERIFY(preferences.isFirstLaunch());
+            QVERIFY(!preferences.isFirstLaunch());
+            QCOMPARE(preferences.object(PreferenceKeys::appLoaded).toString(), QStringLiteral("true"));
+        }
+        Preferences later(path);
+        QVERIFY(!later.isFirstLaunch());
+    }
+
+    void anyStoredAppLoadedMeansLaunched()
+    {
+        const QString path = freshPath();
+        QSettings(path, QSettings::IniFormat).setValue(PreferenceKeys::appLoaded, 0);
+        Preferences preferences(path);
+        QVERIFY(!preferences.isFirstLaunch());
+    }
+
+    void valuesPersistAndIncrement()
+    {
+        const QString path = freshPath();
+        const QDateTime when = QDateTime::fromString(QStringLiteral("2026-03-01T23:59:59.123Z"), Qt::ISODateWithMs);
+        {
+            Preferences preferences(path);
+            preferences.increment(PreferenceKeys::appOpenCount);
+            preferences.increment(PreferenceKeys::appOpenCount);
+            preferences.setInteger(PreferenceKeys::generatedTodayCount, std::numeric_limits<qint64>::max() - 1);
+            preferences.increment(PreferenceKeys::generatedTodayCount);
+            preferences.setBoolean(PreferenceKeys::shouldRemoveWatermark, true);
+            preferences.setObject(PreferenceKeys::lastGeneratedDate, when);
+        }
+        // A separate reader sees every write at once: nothing waits for the destructor.
+        Preferences reader(path);
+        QCOMPARE(reader.integer(PreferenceKeys::appOpenCount), 2);
+        QCOMPARE(reader.integer(PreferenceKeys::generatedTodayCount), std::numeric_limits<qint64>::max());
+        QCOMPARE(reader.boolean(PreferenceKeys::shouldRemoveWatermark), true);
+        QCOMPARE(reader.date(PreferenceKeys::lastGeneratedDate), when);
+    }
+
+    void writesReachTheFileImmediately()
+    {
+        const QString path = freshPath();
+        Preferences writer(path);
+        writer.setBoolean(PreferenceKeys::shouldRemoveWatermark, true);
+        writer.increment(PreferenceKeys::reviewShownCount);
+        QSettings raw(path, QSettings::IniFormat);
+        QCOMPARE(raw.value(PreferenceKeys::shouldRemoveWatermark).toString(), QStringLiteral("true"));
+        QCOMPARE(raw.value(PreferenceKeys::reviewShownCount).toString(), QStringLiteral("1"));
+    }
+
+    void wrongKindReadsAsDefault_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text under an integer") << PreferenceKeys::appOpenCount << QVariant(QStringLiteral("seven")) << "integer";
+        QTest::newRow("Boolean under an integer") << PreferenceKeys::appOpenCount << QVariant(true) << "integer";
+        QTest::newRow("decimal under an integer") << PreferenceKeys::appOpenCount << QVariant(QStringLiteral("2.5")) << "integer";
+        QTest::newRow("overflowing integer") << PreferenceKeys::appOpenCount
+                                             << QVariant(QStringLiteral("99999999999999999999")) << "integer";
+        QTest::newRow("number under a Boolean") << PreferenceKeys::shouldRemoveWatermark << QVariant(1) << "boolean";
+        QTest::newRow("text under a Boolean") << PreferenceKeys::shouldRemoveWatermark << QVariant(QStringLiteral("yes"))
+                                              << "boolean";
+        QTest::newRow("text under a date") << PreferenceKeys::lastGeneratedDate << QVariant(QStringLiteral("2026-01-01"))
+                                           << "date";
+        QTest::newRow("integer under a date") << PreferenceKeys::lastGeneratedDate << QVariant(12) << "date";
+    }
+
+    void wrongKindReadsAsDefault()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, kind);
+        const QString path = freshPath();
+        {
+            QSettings raw(path, QSettings::IniFormat);
+            raw.setValue(key, stored);
+        }
+        Preferences preferences(path);
+        if (kind == QStringLiteral("integer")) {
+            QCOMPARE(preferences.integer(key), 0);
+            preferences.increment(key);
+            QCOMPARE(preferences.integer(key), 1);
+        } else if (kind == QStringLiteral("boolean")) {
+            QCOMPARE(preferences.boolean(key), false);
+        } else {
+            QVERIFY(!preferences.date(key).isValid());
+        }
+    }
+
+    void negativeAndLargeIntegersRoundTrip()
+    {
+        Preferences preferences(freshPath());
+        preferences.setInteger(PreferenceKeys::appOpenCount, -5);
+        QCOMPARE(preferences.integer(PreferenceKeys::appOpenCount), -5);
+        preferences.setInteger(PreferenceKeys::appOpenCount, std::numeric_limits<qint64>::min());
+        QCOMPARE(preferences.integer(PreferenceKeys::appOpenCount), std::numeric_limits<qint64>::min());
+    }
+};
+
+PIXOVERA_TEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
