@@ -77,6 +77,16 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("17\tLego\tLego\tfal-ai/flux-1/schnell\tjpeg"));
     }
 
+    void styleNamesFollowTheLocaleButKindNamesDoNot()
+    {
+        QProcessEnvironment environment = installation();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+        const CommandResult result = runPixovera({QStringLiteral("styles")}, environment);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.outLines().at(2), QStringLiteral("2\tAquarell\tWatercolor\tfal-ai/flux-1/schnell\tjpeg"));
+        QCOMPARE(result.outLines().at(5), QStringLiteral("5\tGTA\tGTA\tfal-ai/flux-1/schnell\tjpeg"));
+    }
+
     void configShowsDefaultsAndHidesKeys()
     {
         const CommandResult result = runPixovera({QStringLiteral("config")}, installation());
