@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 #include <QMutex>
 #include <QSaveFile>
 #include <QUuid>
@@ -24,6 +25,9 @@ std::optional<QString> deviceIdentifier()
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     const QString path = DeploymentSettings::dataDirectory() + QStringLiteral("/device-id");
+    // Two processes starting at once on a new installation must agree on one identifier.
+    QLockFile fileLock(path + QStringLiteral(".lock"));
+    fileLock.tryLock(2000);
     QFile existing(path);
     if (existing.open(QIODevice::ReadOnly)) {
         const QUuid stored = QUuid::fromString(QString::fromLatin1(existing.read(64)).trimmed());
