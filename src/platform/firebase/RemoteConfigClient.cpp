@@ -138,6 +138,30 @@ void RemoteConfigClient::persist(const QHash<QString, QString> &entries, const Q
     }
 }
 
+Result<std::optional<QHash<QString, QString>>> RemoteConfigClient::parseFetchAnswer(const QByteArray &body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return configError(InvalidAnswer, QStringLiteral("The fetch answer is not a JSON object."));
+    const QJsonObject reply = document.object();
+    const QString state = reply.value(QStringLiteral("state")).toString();
+    const QJsonValue entriesValue = reply.value(QStringLiteral("entries"));
+    if (entriesValue.isUndefined() && (state == QStringLiteral("NO_CHANGE") || state.isEmpty()))
+        return std::optional<QHash<QString, QString>>();
+    if (!entriesValue.isUndefined() && !entriesValue.isObject())
+        return configError(InvalidAnswer, QStringLiteral("The fetch answer has malformed entries."));
+
+    // Values are texts; anything else in the answer is ignored.
+    QHash<QString, QString> entries;
+    const QJsonObject entryObject = entriesValue.toObject();
+    for (auto it = entryObject.begin(); it != entryObject.end(); ++it) {
+        if (it.value().isString())
+            entries.insert(it.key(), it.value().toString());
+    }
+    return std::optional<QHash<QString, QString>>(std::move(entries));
+}
+
 QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAndActivate()
 {
     if (!isConfigured())
@@ -185,24 +209,12 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
     if (response.statusCode != 200)
         co_return configError(FetchFailed, QStringLiteral("The fetch failed with HTTP status %1.").arg(response.statusCode));
 
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        co_return configError(InvalidAnswer, QStringLiteral("The fetch answer is not a JSON object."));
-    const QJsonObject reply = document.object();
-    const QString state = reply.value(QStringLiteral("state")).toString();
-    const QJsonValue entriesValue = reply.value(QStringLiteral("entries"));
-    if (entriesValue.isUndefined() && (state == QStringLiteral("NO_CHANGE") || state.isEmpty()))
+    auto parsed = parseFetchAnswer(response.body);
+    if (!parsed)
+        co_return parsed.error();
+    if (!parsed.value())
         co_return FetchStatus::UsingPreFetchedData;
-    if (!entriesValue.isUndefined() && !entriesValue.isObject())
-        co_return configError(InvalidAnswer, QStringLiteral("The fetch answer has malformed entries."));
-
-    QHash<QString, QString> entries;
-    const QJsonObject entryObject = entriesValue.toObject();
-    for (auto it = entryObject.begin(); it != entryObject.end(); ++it) {
-        if (it.value().isString())
-            entries.insert(it.key(), it.value().toString());
-    }
+    QHash<QString, QString> entries = std::move(*parsed.value());
     {
         QWriteLocker lock(&m_lock);
         m_etag = QString::fromUtf8(response.header("ETag"));

@@ -46,6 +46,10 @@ public:
 
     QCoro::Task<Result<FetchStatus>> fetchAndActivate();
 
+    // Reads the body of a 200 fetch answer: the entries to activate, or absent when the server says
+    // nothing changed.
+    static Result<std::optional<QHash<QString, QString>>> parseFetchAnswer(const QByteArray &body);
+
     // Replaces the active values with these (and persists them).
     void activate(QHash<QString, QString> entries);
 
