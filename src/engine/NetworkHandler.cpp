@@ -25,6 +25,14 @@ Error unsupportedURLError()
     return Error(QString::fromLatin1(HttpClient::kTransportDomain), -1002, QStringLiteral("The URL is not supported."));
 }
 
+// Requests here carry access keys: a redirect may not take them to another origin.
+QNetworkRequest guarded(QNetworkRequest request)
+{
+    if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    return request;
+}
+
 HttpClient::Options transferOptions(const QNetworkRequest &request, const NetworkHandler::Options &options)
 {
     const std::chrono::milliseconds own(request.transferTimeout());
@@ -58,7 +66,7 @@ QCoro::Task<> runPost(NetworkHandler::PreparedRequest prepared, NetworkHandler::
         completion(std::nullopt, unsupportedURLError());
         co_return;
     }
-    auto answer = co_await HttpClient::send(prepared.request, prepared.method, prepared.body,
+    auto answer = co_await HttpClient::send(guarded(prepared.request), prepared.method, prepared.body,
                                             transferOptions(prepared.request, options));
     if (!answer) {
         completion(std::nullopt, answer.error());
@@ -106,7 +114,7 @@ QCoro::Task<Result<QJsonValue>> NetworkHandler::fetchJSON(PreparedRequest prepar
 {
     if (!isHttp(prepared.request.url()))
         co_return unsupportedURLError();
-    auto answer = co_await HttpClient::send(prepared.request, prepared.method, prepared.body,
+    auto answer = co_await HttpClient::send(guarded(prepared.request), prepared.method, prepared.body,
                                             transferOptions(prepared.request, options));
     if (!answer)
         co_return answer.error();

@@ -148,6 +148,29 @@ private slots:
         QVERIFY(!result.error().describe().contains(QStringLiteral("127.0.0.1")));
     }
 
+    void redirectsStayOnTheSameOrigin_data()
+    {
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::newRow("same origin is followed") << true;
+        QTest::newRow("another origin is refused") << false;
+    }
+
+    void redirectsStayOnTheSameOrigin()
+    {
+        QFETCH(bool, sameOrigin);
+        FakeHttpServer elsewhere;
+        elsewhere.on("POST", QStringLiteral("/moved"), [](const RecordedRequest &) { return FakeResponse::json(QJsonObject{}); });
+        m_server.on("POST", QStringLiteral("/moved"), [](const RecordedRequest &) { return FakeResponse::json(QJsonObject{}); });
+        const QUrl target = (sameOrigin ? m_server.baseUrl() : elsewhere.baseUrl()).resolved(QUrl(QStringLiteral("/moved")));
+        m_answer = FakeResponse::raw({}, 307).withHeader("Location", target.toEncoded());
+
+        auto prepared = post("{}");
+        prepared.request.setRawHeader("authorization", "Bearer secret-token");
+        const auto result = AwaitTask::run(NetworkHandler::fetchJSON(prepared, quick()));
+        QCOMPARE(result.ok(), sameOrigin);
+        QVERIFY(elsewhere.requests().isEmpty());
+    }
+
     void fetchJSONRefusesSchemesOtherThanHttp()
     {
         NetworkHandler::PreparedRequest prepared;

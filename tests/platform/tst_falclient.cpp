@@ -195,6 +195,15 @@ private slots:
         QCOMPARE(m_fal->resultFetches().size(), 1);
     }
 
+    void redirectToAnotherOriginIsRefused()
+    {
+        FakeFal elsewhere;
+        m_fal->answerSubmitWith(FakeResponse::raw({}, 307).withHeader("Location", elsewhere.baseUrl().toEncoded() + "/fal-ai/flux-1/schnell"));
+        const auto result = subscribe();
+        QVERIFY(!result.ok());
+        QVERIFY(elsewhere.requests().isEmpty());
+    }
+
     void modelWithoutSubPathKeepsItsPath()
     {
         const auto result = subscribe(5s, QStringLiteral("fal-ai/gpt-image-1.5"));

@@ -43,6 +43,8 @@ QCoro::Task<Result<QJsonObject>> exchange(FalClientConfig config, QUrl url, QByt
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Key " + config.credentials.reveal().toUtf8());
     request.setRawHeader("Accept", "application/json");
+    // The key goes with every exchange: a redirect may not take it to another origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     if (!body.isNull())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     const auto remaining = remainingOf(deadline);
