@@ -1,0 +1,125 @@
+#include "engine/ContentModerator.h"
+
+#include "config/PreferenceKeys.h"
+#include "config/Preferences.h"
+
+
+namespace {
+
+QStringList split(const char *commaSeparated)
+{
+    return QString::fromLatin1(commaSeparated).split(QStringLiteral(", "));
+}
+
+bool isWordPart(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QSet<QString> lowerCased(const QStringList &terms)
+{
+    QSet<QString> set;
+    for (const QString &term : terms)
+        set.insert(term.toLower());
+    return set;
+}
+
+// The two compiled-in lists are looked up as sets built once; any other list is turned into one.
+QSet<QString> termSet(const QStringList &terms)
+{
+    static const QSet<QString> sexual = lowerCased(ContentModerator::sexualTerms());
+    static const QSet<QString> violent = lowerCased(ContentModerator::violentTerms());
+    if (&terms == &ContentModerator::sexualTerms())
+        return sexual;
+    if (&terms == &ContentModerator::violentTerms())
+        return violent;
+    return lowerCased(terms);
+}
+
+} // namespace
+
+const QStringList &ContentModerator::sexualTerms()
+{
+    static const QStringList terms = split(
+        "nude, nudes, nudity, naked, topless, bottomless, lingerie, erotic, erotica, porn, porno, pornography, p0rn, "
+        "pr0n, xxx, hardcore, softcore, fetish, fetishes, bdsm, kink, kinks, submissive, dom, dominant, sexual, "
+        "sexually, sex, sexting, intercourse, genitals, genitalia, penis, vagina, vulva, breast, breasts, boobs, "
+        "boobies, tits, buttocks, buttock, butt, booty, asshole, anus, orgasm, climax, masturbate, masturbation, "
+        "incest, bestiality, prostitute, escort, stripper, camgirl, onlyfans, gangbang, fuck, cock, erection");
+    return terms;
+}
+
+const QStringList &ContentModerator::violentTerms()
+{
+    static const QStringList terms = split(
+        "kill, killing, killer, murder, murderer, slaughter, massacre, genocide, execute, execution, stab, stabbing, "
+        "knife, knifing, slash, slashing, bomb, bombing, explosion, detonate, detonation, torture, torturing, "
+        "mutilate, mutilation, behead, beheading, decapitate, decapitation, strangle, strangling, choke, choking, "
+        "beat, beating, bludgeon, bludgeoning, maim, maiming, cripple, crippling, assault, assaulting, attack, "
+        "attacking, rape, raping, molest, molesting, brutalize, brutalizing, savage, savaging, terrorize, "
+        "terrorizing, terror, terrorism, gore, gory, gruesome, graphic, blood, bloody, bloodbath, bloodshed, "
+        "entrails, viscera, guts, intestines, dismember, dismemberment, disembowel, disembowelment, eviscerate, "
+        "evisceration, sever, severed, amputation, amputate, impale, impalement, skewer, skewering, flesh, flayed, "
+        "flaying, skinning, carnage, butcher, butchering, mangle, mangled, mangling, wound, wounded, injury, "
+        "injured, lacerate, laceration, gash, gashing, corpse, cadaver, dead body, remains");
+    return terms;
+}
+
+QStringList ContentModerator::words(const QString &text)
+{
+    QStringList words;
+    QString current;
+    for (const char32_t c : text.toLower().toUcs4()) {
+        if (isWordPart(c)) {
+            current.append(QString::fromUcs4(&c, 1));
+        } else if (!current.isEmpty()) {
+            words.append(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        words.append(current);
+    return words;
+}
+
+bool ContentModerator::matchesAny(const QString &text, const QStringList &terms)
+{
+    const QSet<QString> set = termSet(terms); // implicitly shared: no copy of the compiled-in sets
+    for (const QString &word : words(text)) {
+        if (set.contains(word))
+            return true;
+    }
+    return false;
+}
+
+bool ContentModerator::isFlagged(const QString &prompt)
+{
+    return isFlagged(prompt, Preferences::standard());
+}
+
+bool ContentModerator::isFlagged(const QString &prompt, Preferences &preferences)
+{
+    if (prompt.isEmpty())
+        return false;
+    const qint64 warnings = preferences.integer(PreferenceKeys::contentWarningShownCount);
+    bool flagged = matchesAny(prompt, violentTerms());
+    if (warnings < 2)
+        flagged = flagged || matchesAny(prompt, sexualTerms());
+    if (!flagged)
+        return false;
+    preferences.setInteger(PreferenceKeys::contentWarningShownCount, warnings + 1);
+    return true;
+}

@@ -1,0 +1,443 @@
+#include "AwaitTask.h"
+#include "TestSupport.h"
+
+#include "config/PreferenceKeys.h"
+#include "config/Preferences.h"
+#include "config/RemoteConfigKeys.h"
+#include "config/RemoteConfigManager.h"
+#include "engine/FluxGenerator.h"
+#include "engine/StyleCatalogue.h"
+#include "fakes/FakeFal.h"
+#include "fakes/FakeTogether.h"
+#include "platform/fal/FalClient.h"
+#include "platform/net/HttpClient.h"
+
+#include <QImage>
+#include <QJsonArray>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(PatternType)
+Q_DECLARE_METATYPE(FakeTogether::Answer)
+Q_DECLARE_METATYPE(FakeFal::Scenario)
+Q_DECLARE_METATYPE(FakeResponse)
+
+namespace {
+
+const QString kTogetherKey = QStringLiteral("c4a7e1d2b3f40516273849aabbccddeeff00112233445566778899aabbccddee");
+const QString kFalKey = QStringLiteral("7d1c2b3a-4e5f-4a6b-8c7d-9e0f1a2b3c4d:00112233445566778899aabbccddeeff");
+
+} // namespace
+
+class TestFluxGenerator : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeTogether> m_together;
+    std::unique_ptr<FakeFal> m_fal;
+
+    FluxGenerator generator(QString togetherBase = {}) const
+    {
+        FluxGenerator::Options options;
+        options.togetherBaseUrl = togetherBase.isEmpty() ? m_together->baseUrl().toString() : togetherBase;
+        options.falQueueUrl = m_fal->baseUrl().toString();
+        options.network.requestTimeout = 300ms;
+        options.network.sessionTimeout = 3s;
+        options.falPollInterval = 10ms;
+        options.falTimeout = 3s;
+        options.falRequestTimeout = 1s;
+        return FluxGenerator(options);
+    }
+
+    static void setRemote(QHash<QString, QString> values)
+    {
+        values.insert(RemoteConfigKeys::togetherAIAPIKey, kTogetherKey);
+        values.insert(RemoteConfigKeys::falAIAPIKey, kFalKey);
+        RemoteConfigManager::shared().config.activate(values);
+    }
+
+    static void setLaunched(bool launched)
+    {
+        Preferences::standard().setObject(PreferenceKeys::appLoaded, launched ? QVariant(QStringLiteral("true")) : QVariant());
+    }
+
+    FluxGenerator::Outcome together(const QString &prompt, PatternType kind = PatternType::plain, QString base = {})
+    {
+        return AwaitTask::run(generator(base).generateWithTogether(prompt, kind));
+    }
+
+    FluxGenerator::Outcome fal(const QString &prompt, PatternType kind = PatternType::plain)
+    {
+        return AwaitTask::run(generator().generateWithFal(prompt, kind));
+    }
+
+    QJsonObject sentBody() const
+    {
+        const auto sent = m_together->generations();
+        return sent.isEmpty() ? QJsonObject() : sent.constLast().json();
+    }
+
+    static QImage download(const QUrl &url)
+    {
+        auto answer = AwaitTask::run(HttpClient::send(QNetworkRequest(url), "GET"));
+        return answer && answer.value().statusCode == 200 ? QImage::fromData(answer.value().body) : QImage();
+    }
+
+    static void verifyNoSecretIn(const QStringList &texts)
+    {
+        for (const QString &text : texts) {
+            QVERIFY2(!text.contains(kTogetherKey) && !text.contains(kFalKey.section(u':', 1)), qPrintable(text));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_together = std::make_unique<FakeTogether>();
+        m_fal = std::make_unique<FakeFal>();
+        setRemote({});
+        setLaunched(true);
+    }
+
+    void togetherRequest_data()
+    {
+        QTest::addColumn<PatternType>("kind");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("plain") << PatternType::plain << QStringLiteral("jpeg") << QStringLiteral("a cat");
+        QTest::newRow("logo") << PatternType::logo << QStringLiteral("png") << QStringLiteral("generate a high quality logo. a cat");
+        QTest::newRow("fashion") << PatternType::fashion << QStringLiteral("png")
+                                 << QStringLiteral("androgynous black mannequin, front facing wearing a cat . Show long shot of full body.");
+        QTest::newRow("invite") << PatternType::invite << QStringLiteral("jpeg")
+                                << QStringLiteral("Create a simple and elegant invitation card. a cat");
+    }
+
+    void togetherRequest()
+    {
+        QFETCH(PatternType, kind);
+        QFETCH(QString, format);
+        QFETCH(QString, prompt);
+        LogCapture log;
+
+        const auto result = together(QStringLiteral("a cat"), kind);
+        QVERIFY(result.ok());
+        QVERIFY(result.value());
+
+        const auto sent = m_together->generations();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).method, QByteArray("POST"));
+        QJsonObject expected{
+            {QStringLiteral("model"), QStringLiteral("black-forest-labs/FLUX.1-schnell")},
+            {QStringLiteral("steps"), 4},
+            {QStringLiteral("n"), 1},
+            {QStringLiteral("height"), 800},
+            {QStringLiteral("width"), 800},
+            {QStringLiteral("guidance"), 3.5},
+            {QStringLiteral("output_format"), format},
+            {QStringLiteral("response_format"), QStringLiteral("url")},
+            {QStringLiteral("prompt"), prompt},
+        };
+        // Premium is on by default, which turns the checker off for the Normal style only.
+        if (kind == PatternType::plain)
+            expected.insert(QStringLiteral("disable_safety_checker"), true);
+        QCOMPARE(sent.at(0).json(), expected);
+
+        // The three fields go out with lower-case names.
+        QByteArrayList names;
+        for (const auto &[name, value] : sent.at(0).headers)
+            names.append(name);
+        for (const QByteArray &name : {QByteArray("accept"), QByteArray("authorization"), QByteArray("content-type")})
+            QVERIFY2(names.contains(name), names.join(", ").constData());
+        QCOMPARE(sent.at(0).header("accept"), QByteArray("application/json"));
+        QCOMPARE(sent.at(0).header("content-type"), QByteArray("application/json"));
+        QCOMPARE(sent.at(0).header("authorization"), "Bearer " + kTogetherKey.toUtf8());
+
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("generating together image")});
+        QCOMPARE(result.value()->path().section(u'.', -1), format);
+        QVERIFY(!download(*result.value()).isNull());
+    }
+
+    void togetherResolutionIsRemote()
+    {
+        setRemote({{RemoteConfigKeys::imageResolution, QStringLiteral("512")}});
+        QVERIFY(together(QStringLiteral("a cat")).ok());
+        QCOMPARE(sentBody().value(QStringLiteral("height")).toInt(), 512);
+        QCOMPARE(sentBody().value(QStringLiteral("width")).toInt(), 512);
+    }
+
+    void togetherSafetyRule_data()
+    {
+        QTest::addColumn<PatternType>("kind");
+        QTest::addColumn<bool>("premium");
+        QTest::addColumn<bool>("launched");
+        QTest::addColumn<bool>("disabled");
+        // plain with the premium switch on decides without asking the first-launch test
+        QTest::newRow("plain, premium, first launch") << PatternType::plain << true << false << true;
+        QTest::newRow("plain, premium, launched") << PatternType::plain << true << true << true;
+        QTest::newRow("plain, no premium, first launch") << PatternType::plain << false << false << true;
+        QTest::newRow("plain, no premium, launched") << PatternType::plain << false << true << false;
+        QTest::newRow("logo, premium, first launch") << PatternType::logo << true << false << true;
+        QTest::newRow("logo, premium, launched") << PatternType::logo << true << true << false;
+    }
+
+    void togetherSafetyRule()
+    {
+        QFETCH(PatternType, kind);
+        QFETCH(bool, premium);
+        QFETCH(bool, launched);
+        QFETCH(bool, disabled);
+        setRemote({{RemoteConfigKeys::shouldAllowPremiumNSFW, premium ? QStringLiteral("true") : QStringLiteral("false")}});
+        setLaunched(launched);
+
+        QVERIFY(together(QStringLiteral("a cat"), kind).ok());
+        const QJsonObject body = sentBody();
+        QCOMPARE(body.contains(QStringLiteral("disable_safety_checker")), disabled);
+        if (disabled)
+            QCOMPARE(body.value(QStringLiteral("disable_safety_checker")), QJsonValue(true));
+        const bool asked = !(kind == PatternType::plain && premium);
+        QCOMPARE(Preferences::standard().object(PreferenceKeys::appLoaded).isValid(), launched || asked);
+    }
+
+    void togetherSanitisesThePrompt_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("emoji only") << QStringLiteral("\U0001F431\U0001F525 \u2728") << QString();
+        QTest::newRow("line break joins words") << QStringLiteral("red\nfox on\r\nsnow") << QStringLiteral("redfox onsnow");
+        QTest::newRow("tabs and runs of spaces") << QStringLiteral("  a \t b   c  ") << QStringLiteral("a b c");
+        QTest::newRow("accents keep their letter") << QStringLiteral("Caf\u00e9 cr\u00e8me br\u00fbl\u00e9e \u00fcber \u00c5ngstr\u00f6m")
+                                                   << QStringLiteral("Cafe creme brulee uber Angstrom");
+        QTest::newRow("decomposed accent") << QStringLiteral("Beyonce\u0301") << QStringLiteral("Beyonce");
+        QTest::newRow("double quotes dropped, apostrophe kept") << QStringLiteral("a \"quoted\" cat's \u201ctoy\u201d")
+                                                                << QStringLiteral("a quoted cat's toy");
+        QTest::newRow("slashes") << QStringLiteral("AC/DC \\ back/ ") << QStringLiteral("ACDC back");
+        QTest::newRow("kept punctuation") << QStringLiteral("Hi, you! (a) [b] {c} x-y_z: 1; 2? ok.")
+                                          << QStringLiteral("Hi, you! (a) [b] {c} x-y_z: 1; 2? ok.");
+        QTest::newRow("other scripts dropped") << QStringLiteral("\u043a\u043e\u0442 cat \u732b") << QStringLiteral("cat");
+        QTest::newRow("letters without decomposition dropped") << QStringLiteral("S\u00f8ren \u0141\u00f3d\u017a") << QStringLiteral("Sren odz");
+        QTest::newRow("full-width letters dropped") << QStringLiteral("\uff21\uff22 ab") << QStringLiteral("ab");
+    }
+
+    void togetherSanitisesThePrompt()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(QString, sent);
+        QVERIFY(together(prompt).ok());
+        QCOMPARE(sentBody().value(QStringLiteral("prompt")).toString(), sent);
+    }
+
+    void emojiOnlyPromptSendsTheTemplateAlone()
+    {
+        QVERIFY(together(QStringLiteral("\U0001F984"), PatternType::emoji).ok());
+        QCOMPARE(sentBody().value(QStringLiteral("prompt")).toString(), StyleCatalogue::styledPrompt(PatternType::emoji, QString()));
+    }
+
+    void togetherAnswers_data()
+    {
+        QTest::addColumn<std::optional<FakeResponse>>("custom");
+        QTest::addColumn<FakeTogether::Answer>("answer");
+        QTest::addColumn<bool>("hasUrl");
+        using Custom = std::optional<FakeResponse>;
+        auto data = [](const QJsonValue &value) { return Custom(FakeResponse::json(QJsonObject{{QStringLiteral("data"), value}})); };
+        const QJsonObject good{{QStringLiteral("url"), QStringLiteral("https://cdn.example/a.jpeg")}};
+        QTest::newRow("url") << Custom() << FakeTogether::Answer::Url << true;
+        QTest::newRow("empty data") << Custom() << FakeTogether::Answer::EmptyData << false;
+        QTest::newRow("no url") << Custom() << FakeTogether::Answer::NoUrl << false;
+        QTest::newRow("url not a text") << data(QJsonArray{QJsonObject{{QStringLiteral("url"), 7}}}) << FakeTogether::Answer::Url << false;
+        QTest::newRow("url empty") << data(QJsonArray{QJsonObject{{QStringLiteral("url"), QString()}}}) << FakeTogether::Answer::Url << false;
+        QTest::newRow("url not a URL") << data(QJsonArray{QJsonObject{{QStringLiteral("url"), QStringLiteral("http://a b")}}})
+                                       << FakeTogether::Answer::Url << false;
+        QTest::newRow("data not an array") << data(good) << FakeTogether::Answer::Url << false;
+        QTest::newRow("data not all objects") << data(QJsonArray{good, 1}) << FakeTogether::Answer::Url << false;
+        QTest::newRow("answer is an array") << Custom(FakeResponse::json(QJsonArray{good})) << FakeTogether::Answer::Url << false;
+        QTest::newRow("b64 instead of url") << data(QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QStringLiteral("AAAA")}}})
+                                            << FakeTogether::Answer::Url << false;
+    }
+
+    void togetherAnswers()
+    {
+        QFETCH(std::optional<FakeResponse>, custom);
+        QFETCH(FakeTogether::Answer, answer);
+        QFETCH(bool, hasUrl);
+        m_together->answerWith(answer);
+        if (custom)
+            m_together->answerWith(*custom);
+        const auto result = together(QStringLiteral("a cat"));
+        QVERIFY(result.ok());
+        QCOMPARE(bool(result.value()), hasUrl);
+    }
+
+    void togetherFailures_data()
+    {
+        QTest::addColumn<FakeTogether::Answer>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<int>("code");
+        const QString transport = QString::fromLatin1(HttpClient::kTransportDomain);
+        QTest::newRow("400 with error body") << FakeTogether::Answer::ErrorStatus << 400 << QStringLiteral("Invalid server response") << -1001;
+        QTest::newRow("401") << FakeTogether::Answer::ErrorStatus << 401 << QStringLiteral("Invalid server response") << -1001;
+        QTest::newRow("503") << FakeTogether::Answer::ErrorStatus << 503 << QStringLiteral("Invalid server response") << -1001;
+        QTest::newRow("200 empty body") << FakeTogether::Answer::EmptyBody << 200 << QStringLiteral("JSON parsing failed") << -1000;
+        QTest::newRow("200 not JSON") << FakeTogether::Answer::NotJson << 200 << QStringLiteral("JSON parsing failed") << -1000;
+        QTest::newRow("slower than the time-out") << FakeTogether::Answer::Slow << 200 << transport << int(HttpClient::TimedOut);
+    }
+
+    void togetherFailures()
+    {
+        QFETCH(FakeTogether::Answer, answer);
+        QFETCH(int, status);
+        QFETCH(QString, domain);
+        QFETCH(int, code);
+        m_together->answerWith(answer);
+        m_together->setErrorStatus(status);
+        m_together->setSlowDelay(1500ms);
+        LogCapture log;
+
+        const auto result = together(QStringLiteral("a cat"));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error().domain(), domain);
+        QCOMPARE(result.error().code(), code);
+        QVERIFY(!result.error().describe().contains(QString::fromLatin1(FakeTogether::kErrorMessage)));
+        verifyNoSecretIn(log.lines() << result.error().describe());
+    }
+
+    void togetherUnreachable_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<int>("code");
+        QTest::newRow("nothing listening") << QStringLiteral("http://127.0.0.1:%1").arg(FakeHttpServer::unusedPort())
+                                           << QString::fromLatin1(HttpClient::kTransportDomain) << int(HttpClient::CannotConnect);
+        QTest::newRow("base URL does not parse") << QStringLiteral("http://api together") << QStringLiteral("NetworkHandler") << -1003;
+    }
+
+    void togetherUnreachable()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, domain);
+        QFETCH(int, code);
+        const auto result = together(QStringLiteral("a cat"), PatternType::plain, base);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error().domain(), domain);
+        QCOMPARE(result.error().code(), code);
+        QVERIFY(m_together->generations().isEmpty());
+    }
+
+    void falRoute()
+    {
+        m_fal->setQueuedPolls(1);
+        m_fal->setProgressPolls(2);
+        LogCapture log;
+
+        const auto result = fal(QStringLiteral("a red fox"), PatternType::watercolor);
+        QVERIFY2(result.ok(), result.ok() ? "" : qPrintable(result.error().describe()));
+        QVERIFY(result.value());
+        QVERIFY(!download(*result.value()).isNull());
+
+        const QString responseUrl = m_fal->baseUrl().toString() + QStringLiteral("/fal-ai/flux-1/requests/req-1");
+        const QStringList expected{QStringLiteral("generate fal image"), FakeFal::logMessage(1), FakeFal::logMessage(2),
+                                   QStringLiteral("got repsonse url:  ") + responseUrl};
+        QCOMPARE(log.lines(), expected);
+        QCOMPARE(m_fal->submissions().at(0).header("Authorization"), "Key " + kFalKey.toUtf8());
+    }
+
+    void falInput_data()
+    {
+        QTest::addColumn<PatternType>("kind");
+        QTest::addColumn<bool>("premium");
+        QTest::addColumn<bool>("betterModel");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("safetyChecker");
+        QTest::addColumn<bool>("imageSize");
+        QTest::newRow("plain, premium") << PatternType::plain << true << true << QStringLiteral("/fal-ai/z-image/turbo") << false << true;
+        QTest::newRow("plain, no premium") << PatternType::plain << false << true << QStringLiteral("/fal-ai/z-image/turbo") << true << true;
+        QTest::newRow("plain, plain model") << PatternType::plain << true << false << QStringLiteral("/fal-ai/flux-1/schnell") << false << true;
+        QTest::newRow("logo, premium") << PatternType::logo << true << true << QStringLiteral("/fal-ai/flux-2/flash") << true << true;
+        QTest::newRow("tarot") << PatternType::tarot << true << false << QStringLiteral("/fal-ai/z-image/turbo") << true << true;
+        QTest::newRow("invite") << PatternType::invite << true << true << QStringLiteral("/fal-ai/gpt-image-1.5") << true << false;
+    }
+
+    void falInput()
+    {
+        QFETCH(PatternType, kind);
+        QFETCH(bool, premium);
+        QFETCH(bool, betterModel);
+        QFETCH(QString, path);
+        QFETCH(bool, safetyChecker);
+        QFETCH(bool, imageSize);
+        auto text = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+        setRemote({{RemoteConfigKeys::shouldAllowPremiumNSFW, text(premium)},
+                   {RemoteConfigKeys::shouldUseBetterModelForNormalGenerations, text(betterModel)}});
+        setLaunched(false);
+
+        // The fal route sends the prompt as written: no sanitising.
+        const QString prompt = QStringLiteral("Caf\u00e9 \"AC/DC\"\n\U0001F525");
+        QVERIFY(fal(prompt, kind).ok());
+        const auto submitted = m_fal->submissions();
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.at(0).path, path);
+        QJsonObject expected{{QStringLiteral("prompt"), StyleCatalogue::styledPrompt(kind, prompt)},
+                             {QStringLiteral("enable_safety_checker"), safetyChecker}};
+        if (imageSize)
+            expected.insert(QStringLiteral("image_size"), QJsonObject{{QStringLiteral("width"), 1000}, {QStringLiteral("height"), 1000}});
+        QCOMPARE(submitted.at(0).json(), expected);
+        // Only the Together AI route asks the first-launch test.
+        QVERIFY(!Preferences::standard().object(PreferenceKeys::appLoaded).isValid());
+    }
+
+    void falOutcomes_data()
+    {
+        QTest::addColumn<FakeFal::Scenario>("scenario");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("refused at submission") << FakeFal::Scenario::RefusedAtSubmit << true << QStringLiteral("NSFW content detected");
+        QTest::newRow("refused at the result") << FakeFal::Scenario::RefusedAtResult << true << QStringLiteral("NSFW content detected");
+        QTest::newRow("no images") << FakeFal::Scenario::NoImages << false << QString();
+    }
+
+    void falOutcomes()
+    {
+        QFETCH(FakeFal::Scenario, scenario);
+        QFETCH(bool, fails);
+        QFETCH(QString, description);
+        m_fal->setScenario(scenario);
+        LogCapture log;
+        const auto result = fal(QStringLiteral("a cat"));
+        QCOMPARE(!result.ok(), fails);
+        if (fails) {
+            QVERIFY(result.error().describe().contains(description));
+            verifyNoSecretIn(log.lines() << result.error().describe());
+        } else {
+            QVERIFY(!result.value());
+        }
+    }
+
+    void falNeverCompletes()
+    {
+        m_fal->setScenario(FakeFal::Scenario::NeverCompletes);
+        FluxGenerator::Options options;
+        options.falQueueUrl = m_fal->baseUrl().toString();
+        options.falPollInterval = 10ms;
+        options.falTimeout = 300ms;
+        const auto result = AwaitTask::run(FluxGenerator(options).generateWithFal(QStringLiteral("a cat"), PatternType::plain));
+        QVERIFY(!result.ok());
+        QCOMPARE(result.error().domain(), QString::fromLatin1(FalClient::kErrorDomain));
+        QCOMPARE(result.error().code(), int(FalClient::TimedOut));
+    }
+
+    void generatorMayGoAwayWhileARequestIsOut()
+    {
+        m_together->answerWith(FakeTogether::Answer::Slow);
+        m_together->setSlowDelay(100ms);
+        auto owned = std::make_unique<FluxGenerator>(generator());
+        auto task = owned->generateWithTogether(QStringLiteral("a cat"), PatternType::plain);
+        owned.reset();
+        const auto result = AwaitTask::run(std::move(task));
+        QVERIFY(result.ok());
+        QVERIFY(result.value());
+    }
+};
+
+PIXOVERA_TEST_MAIN(TestFluxGenerator)
+#include "tst_fluxgenerator.moc"
