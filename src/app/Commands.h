@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QStringList>
 
+#include <chrono>
+
 // The headless commands. Each takes the arguments after its name and returns the exit code.
 namespace Commands {
 
@@ -10,6 +12,10 @@ enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
 
 QCoro::Task<int> styles(QStringList arguments);
 QCoro::Task<int> config(QStringList arguments);
+QCoro::Task<int> feedback(QStringList arguments);
+
+// How long a command waits at exit for queued analytics events to go out.
+inline constexpr std::chrono::milliseconds kAnalyticsExitWait{3000};
 
 // Prints one line on standard output.
 void print(const QString &line);

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "CommandRunner.h"
+#include "fakes/FakeAirtable.h"
+#include "fakes/FakeMixpanel.h"
 #include "fakes/FakeRemoteConfig.h"
 
 class TestCommandLine : public QObject
@@ -26,6 +28,14 @@ class TestCommandLine : public QObject
             environment.insert(QStringLiteral("PIXOVERA_FIREBASE_REMOTE_CONFIG_URL"), firebase.toString());
         }
         return environment;
+    }
+
+    static QStringList eventNames(const FakeMixpanel &mixpanel)
+    {
+        QStringList names;
+        for (const QJsonObject &event : mixpanel.acceptedEvents())
+            names.append(event.value(QStringLiteral("event")).toString());
+        return names;
     }
 
     static QString valueOf(const CommandResult &result, const QString &key)
@@ -129,6 +139,48 @@ private slots:
             QVERIFY(failed.err.contains(QStringLiteral("Error fetching remote config: ")));
             QCOMPARE(valueOf(failed, QStringLiteral("imageResolution")), QStringLiteral("512"));
             verifyNoCanary(failed);
+        }
+    }
+
+    void feedbackPostsOneRecordAndTracksIt_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("lastLine");
+        QTest::newRow("taken") << QStringLiteral("canary-airtable-token") << 0 << QStringLiteral("sent");
+        QTest::newRow("refused token") << QStringLiteral("canary-wrong-token") << 1 << QStringLiteral("failed");
+    }
+
+    void feedbackPostsOneRecordAndTracksIt()
+    {
+        QFETCH(QString, token);
+        QFETCH(int, exitCode);
+        QFETCH(QString, lastLine);
+        FakeAirtable airtable(QStringLiteral("appBASE"), QStringLiteral("canary-airtable-token"));
+        FakeMixpanel mixpanel;
+        QProcessEnvironment environment = installation();
+        environment.insert(QStringLiteral("PIXOVERA_AIRTABLE_URL"), airtable.baseUrl().toString());
+        environment.insert(QStringLiteral("PIXOVERA_AIRTABLE_BASE_ID"), QStringLiteral("appBASE"));
+        environment.insert(QStringLiteral("PIXOVERA_AIRTABLE_TOKEN"), token);
+        environment.insert(QStringLiteral("PIXOVERA_MIXPANEL_URL"), mixpanel.baseUrl().toString());
+        environment.insert(QStringLiteral("PIXOVERA_MIXPANEL_TOKEN"), QStringLiteral("canary-mixpanel-token"));
+
+        const CommandResult result =
+            runPixovera({QStringLiteral("feedback"), QStringLiteral("Line one\n\"quoted\"")}, environment);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.outLines().last(), lastLine);
+        QCOMPARE(airtable.requests().size(), 1);
+        QCOMPARE(airtable.acceptedRecords(QStringLiteral("feedback")).size(), exitCode == 0 ? 1 : 0);
+        if (exitCode != 0)
+            QVERIFY(result.err.contains(QStringLiteral("Error submitting suggestion ")));
+        verifyNoCanary(result);
+
+        QVERIFY(eventNames(mixpanel).contains(QStringLiteral("Submitted suggestion")));
+        for (const QJsonObject &event : mixpanel.acceptedEvents()) {
+            if (event.value(QStringLiteral("event")).toString() == QStringLiteral("Submitted suggestion")) {
+                QCOMPARE(event.value(QStringLiteral("properties")).toObject().value(QStringLiteral("suggestion")).toString(),
+                         QStringLiteral("Line one\n\"quoted\""));
+            }
         }
     }
 };
