@@ -22,6 +22,7 @@ const std::vector<Command> &commands()
         {"styles", Commands::styles},
         {"config", Commands::config},
         {"feedback", Commands::feedback},
+        {"generate", Commands::generate},
     };
     return table;
 }

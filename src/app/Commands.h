@@ -13,6 +13,7 @@ enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
 QCoro::Task<int> styles(QStringList arguments);
 QCoro::Task<int> config(QStringList arguments);
 QCoro::Task<int> feedback(QStringList arguments);
+QCoro::Task<int> generate(QStringList arguments);
 
 // How long a command waits at exit for queued analytics events to go out.
 inline constexpr std::chrono::milliseconds kAnalyticsExitWait{3000};

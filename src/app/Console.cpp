@@ -20,7 +20,10 @@ void printUsage(bool toStandardError)
         "Without a command the application window opens. Commands run headless:\n"
         "  styles              list the styles in carousel order\n"
         "  config [--fetch]    print the remote configuration (--fetch: fetch and activate first)\n"
-        "  feedback TEXT       post TEXT as a feedback record\n";
+        "  feedback TEXT       post TEXT as a feedback record\n"
+        "  generate [--style NAME|POSITION] [--] PROMPT\n"
+        "                      make a picture as the generator screen does; last line: success URL,\n"
+        "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5)\n";
     std::fputs(usage, toStandardError ? stderr : stdout);
     std::fflush(toStandardError ? stderr : stdout);
 }
