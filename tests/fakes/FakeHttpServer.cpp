@@ -114,7 +114,15 @@ void FakeHttpServer::on(QByteArray method, const QString &pathPattern, Handler h
 
 QUrl FakeHttpServer::baseUrl() const
 {
+    if (m_publicBaseUrl.isValid())
+        return m_publicBaseUrl;
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+void FakeHttpServer::mount(const QString &prefix, FakeHttpServer *inner)
+{
+    inner->setPublicBaseUrl(QUrl(baseUrl().toString() + prefix));
+    m_mounts.append({prefix, inner});
 }
 
 QList<RecordedRequest> FakeHttpServer::requests() const
@@ -158,26 +166,39 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     recorded.query = request.query();
     recorded.headers = request.headers();
     recorded.body = request.body();
+    for (const auto &[prefix, inner] : std::as_const(m_mounts)) {
+        if (recorded.path == prefix || recorded.path.startsWith(prefix + QLatin1Char('/'))) {
+            recorded.path = recorded.path.mid(prefix.size());
+            recorded.rawPath = recorded.rawPath.mid(prefix.toUtf8().size());
+            inner->dispatch(recorded, socket);
+            return true;
+        }
+    }
+    dispatch(recorded, socket);
+    return true;
+}
+
+void FakeHttpServer::dispatch(const RecordedRequest &recorded, QTcpSocket *socket)
+{
     {
         QMutexLocker lock(&m_mutex);
         m_requests.append(recorded);
     }
     for (const Route &route : std::as_const(m_routes)) {
         if (route.method == recorded.method && route.path.match(recorded.path).hasMatch()) {
-            respond(socket, route.handler(recorded));
-            return true;
+            respondOn(socket, route.handler(recorded));
+            return;
         }
     }
-    respond(socket, FakeResponse::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("no route")}}, 404));
-    return true;
+    respondOn(socket, FakeResponse::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("no route")}}, 404));
 }
 
 void FakeHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
 {
-    respond(socket, FakeResponse::raw("no route", 404, "text/plain"));
+    respondOn(socket, FakeResponse::raw("no route", 404, "text/plain"));
 }
 
-void FakeHttpServer::respond(QTcpSocket *socket, const FakeResponse &response)
+void FakeHttpServer::respondOn(QTcpSocket *socket, const FakeResponse &response)
 {
     QPointer<QTcpSocket> target(socket);
     auto write = [target, response] {

@@ -78,7 +78,13 @@ public:
     // Routes are tried in the order added; the path pattern must match the whole decoded path.
     void on(QByteArray method, const QString &pathPattern, Handler handler);
 
-    QUrl baseUrl() const; // http://127.0.0.1:PORT
+    // Where clients reach this fake: http://127.0.0.1:PORT, or the address set below.
+    QUrl baseUrl() const;
+    // When this fake is mounted in another one, the URLs it hands out must name that one.
+    void setPublicBaseUrl(const QUrl &url) { m_publicBaseUrl = url; }
+    // Serves another fake's routes under a path prefix ("/together"), so one port can stand for
+    // many services. The inner fake records what it is sent as usual.
+    void mount(const QString &prefix, FakeHttpServer *inner);
     quint16 port() const { return m_port; }
 
     QList<RecordedRequest> requests() const;
@@ -99,10 +105,14 @@ private:
         QRegularExpression path;
         Handler handler;
     };
-    void respond(QTcpSocket *socket, const FakeResponse &response);
+    // Records the request and answers it with this fake's routes.
+    void dispatch(const RecordedRequest &request, QTcpSocket *socket);
+    static void respondOn(QTcpSocket *socket, const FakeResponse &response);
 
     QList<Route> m_routes;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
     quint16 m_port = 0;
+    QUrl m_publicBaseUrl;
+    QList<QPair<QString, FakeHttpServer *>> m_mounts;
 };
