@@ -21,6 +21,7 @@ const std::vector<Command> &commands()
     static const std::vector<Command> table = {
         {"styles", Commands::styles},
         {"config", Commands::config},
+        {"feed", Commands::feed},
     };
     return table;
 }

@@ -10,6 +10,7 @@ enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
 
 QCoro::Task<int> styles(QStringList arguments);
 QCoro::Task<int> config(QStringList arguments);
+QCoro::Task<int> feed(QStringList arguments);
 
 // Prints one line on standard output.
 void print(const QString &line);

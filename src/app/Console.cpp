@@ -19,7 +19,8 @@ void printUsage(bool toStandardError)
         "\n"
         "Without a command the application window opens. Commands run headless:\n"
         "  styles              list the styles in carousel order\n"
-        "  config [--fetch]    print the remote configuration (--fetch: fetch and activate first)\n";
+        "  config [--fetch]    print the remote configuration (--fetch: fetch and activate first)\n"
+        "  feed [--mine]       print the global feed (--mine: this device's history), newest first, one JSON object a line\n";
     std::fputs(usage, toStandardError ? stderr : stdout);
     std::fflush(toStandardError ? stderr : stdout);
 }
