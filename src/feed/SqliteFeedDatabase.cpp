@@ -40,6 +40,12 @@ Error databaseError(int code, const QString &text, const QSqlError &sqlError)
     return Error(QString::fromLatin1(EmbeddedFeedStore::kErrorDomain), code, description);
 }
 
+// Qt binds a null QString as SQL NULL; an empty text must stay a text (it is a valid "userId").
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+}
+
 struct OrderKey
 {
     int rank;
@@ -72,11 +78,11 @@ std::optional<OrderKey> orderKey(const QJsonValue &value)
     }
     if (payload.isString()) {
         if (type == QLatin1String("stringValue"))
-            return OrderKey{4, payload.toString()};
+            return OrderKey{4, text(payload.toString())};
         if (type == QLatin1String("bytesValue"))
-            return OrderKey{5, payload.toString()};
+            return OrderKey{5, text(payload.toString())};
         if (type == QLatin1String("referenceValue"))
-            return OrderKey{6, payload.toString()};
+            return OrderKey{6, text(payload.toString())};
     }
     if (payload.isObject()) {
         if (type == QLatin1String("geoPointValue"))
@@ -108,9 +114,9 @@ QString selectStatement(const FeedQuery &query)
 
 void bindSelect(QSqlQuery &sql, const FeedQuery &query)
 {
-    sql.addBindValue(query.collection);
+    sql.addBindValue(text(query.collection));
     if (query.userId)
-        sql.addBindValue(*query.userId);
+        sql.addBindValue(text(*query.userId));
     sql.addBindValue(std::max(0, query.limit));
 }
 
@@ -168,10 +174,10 @@ Status SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &
     QSqlQuery sql(QSqlDatabase::database(m_connection, false));
     sql.prepare(QStringLiteral("INSERT INTO documents (collection, id, fields, userId, createdAtRank, createdAtKey, createTime)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    sql.addBindValue(collection);
+    sql.addBindValue(text(collection));
     sql.addBindValue(newDocumentId());
     sql.addBindValue(QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)));
-    sql.addBindValue(userId ? QVariant(*userId) : QVariant());
+    sql.addBindValue(userId ? text(*userId) : QVariant());
     sql.addBindValue(created ? QVariant(created->rank) : QVariant());
     sql.addBindValue(created ? created->key : QVariant());
     sql.addBindValue(FirestoreValue::formatTimestamp(QDateTime::currentDateTimeUtc()));

@@ -89,9 +89,9 @@ void FakeStorage::answerUploadsWith(std::optional<FakeResponse> response)
     m_uploadOverride = std::move(response);
 }
 
-void FakeStorage::setDownloadTokens(bool present)
+void FakeStorage::setDownloadTokens(Tokens tokens)
 {
-    m_downloadTokens = present;
+    m_tokens = tokens;
 }
 
 QList<RecordedRequest> FakeStorage::uploads() const
@@ -114,7 +114,7 @@ QList<RecordedRequest> FakeStorage::downloads() const
     return matching;
 }
 
-QJsonObject FakeStorage::metadata(const Object &object) const
+QJsonObject FakeStorage::metadata(const Object &object, bool withTokens) const
 {
     const QString time = QDateTime::fromMSecsSinceEpoch(object.generation / 1000, QTimeZone::utc()).toString(Qt::ISODateWithMs);
     QJsonObject json{
@@ -129,7 +129,7 @@ QJsonObject FakeStorage::metadata(const Object &object) const
         {QStringLiteral("md5Hash"), QStringLiteral("")},
         {QStringLiteral("metadata"), QJsonObject()},
     };
-    if (m_downloadTokens)
+    if (withTokens)
         json.insert(QStringLiteral("downloadTokens"), object.token);
     return json;
 }
@@ -166,7 +166,7 @@ FakeResponse FakeStorage::upload(const RecordedRequest &request, const QString &
     object.generation = ++m_generation;
     m_objects.removeIf([&object](const Object &existing) { return existing.name == object.name; });
     m_objects.append(object);
-    return FakeResponse::json(metadata(object));
+    return FakeResponse::json(metadata(object, m_tokens == Tokens::Everywhere));
 }
 
 FakeResponse FakeStorage::get(const RecordedRequest &request)
@@ -180,7 +180,7 @@ FakeResponse FakeStorage::get(const RecordedRequest &request)
     if (!found)
         return error(404, QStringLiteral("Not Found."));
     if (request.query.queryItemValue(QStringLiteral("alt")) != QLatin1String("media"))
-        return FakeResponse::json(metadata(*found));
+        return FakeResponse::json(metadata(*found, m_tokens != Tokens::Nowhere));
     if (request.query.queryItemValue(QStringLiteral("token")) != found->token)
         return error(403, QStringLiteral("Permission denied."));
     return FakeResponse::raw(found->bytes, 200, found->contentType).withHeader("Cache-Control", "private, max-age=0");

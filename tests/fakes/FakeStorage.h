@@ -30,8 +30,9 @@ public:
 
     // Replaces the upload answer (error statuses, no metadata, garbage, hangs).
     void answerUploadsWith(std::optional<FakeResponse> response);
-    // Metadata answers without download tokens (as for an object uploaded by a server SDK).
-    void setDownloadTokens(bool present);
+    // Where metadata answers carry the download tokens.
+    enum class Tokens { Everywhere, NotInUploadAnswers, Nowhere };
+    void setDownloadTokens(Tokens tokens);
 
     QList<RecordedRequest> uploads() const;
     QList<RecordedRequest> downloads() const;
@@ -41,10 +42,10 @@ public:
 private:
     FakeResponse upload(const RecordedRequest &request, const QString &bucket, const QString &pathName);
     FakeResponse get(const RecordedRequest &request);
-    QJsonObject metadata(const Object &object) const;
+    QJsonObject metadata(const Object &object, bool withTokens) const;
 
     QList<Object> m_objects;
     std::optional<FakeResponse> m_uploadOverride;
-    bool m_downloadTokens = true;
+    Tokens m_tokens = Tokens::Everywhere;
     qint64 m_generation = 1700000000000000;
 };
