@@ -23,6 +23,7 @@ const std::vector<Command> &commands()
         {"config", Commands::config},
         {"feedback", Commands::feedback},
         {"generate", Commands::generate},
+        {"feed", Commands::feed},
     };
     return table;
 }

@@ -12,6 +12,7 @@ enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
 
 QCoro::Task<int> styles(QStringList arguments);
 QCoro::Task<int> config(QStringList arguments);
+QCoro::Task<int> feed(QStringList arguments);
 QCoro::Task<int> feedback(QStringList arguments);
 QCoro::Task<int> generate(QStringList arguments);
 

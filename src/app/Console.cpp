@@ -20,6 +20,7 @@ void printUsage(bool toStandardError)
         "Without a command the application window opens. Commands run headless:\n"
         "  styles              list the styles in carousel order\n"
         "  config [--fetch]    print the remote configuration (--fetch: fetch and activate first)\n"
+        "  feed [--mine]       print the global feed (--mine: this device's history), newest first, one JSON object a line\n"
         "  feedback TEXT       post TEXT as a feedback record\n"
         "  generate [--style NAME|POSITION] [--] PROMPT\n"
         "                      make a picture as the generator screen does; last line: success URL,\n"

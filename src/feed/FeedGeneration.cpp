@@ -1,0 +1,79 @@
+#include "feed/FeedGeneration.h"
+
+#include "platform/firebase/FirestoreValue.h"
+
+namespace {
+
+const QString kImageUrl = QStringLiteral("imageUrl");
+const QString kPrompt = QStringLiteral("prompt");
+const QString kPattern = QStringLiteral("pattern");
+const QString kCreatedAt = QStringLiteral("createdAt");
+const QString kUserId = QStringLiteral("userId");
+const QString kRegion = QStringLiteral("region");
+const QString kNsfw = QStringLiteral("nsfw");
+
+// An optional field: absent or null is "absent"; present with the wrong type fails the document.
+template<typename T, typename Read>
+bool readOptional(const QJsonObject &fields, const QString &name, std::optional<T> &out, Read read)
+{
+    const QJsonValue value = fields.value(name);
+    if (value.isUndefined() || FirestoreValue::isNull(value)) {
+        out.reset();
+        return true;
+    }
+    out = read(value);
+    return out.has_value();
+}
+
+} // namespace
+
+Result<QJsonObject> FeedGeneration::toDocumentFields() const
+{
+    const auto timestamp = FirestoreValue::timestamp(createdAt);
+    if (!timestamp)
+        return Error(QString::fromLatin1(kErrorDomain), InvalidDate, QStringLiteral("The creation date is not a valid date."));
+    QJsonObject fields{
+        {kImageUrl, FirestoreValue::string(imageUrl)},
+        {kPrompt, FirestoreValue::string(prompt)},
+        {kPattern, FirestoreValue::string(pattern)},
+        {kCreatedAt, *timestamp},
+        {kUserId, FirestoreValue::string(userId)},
+    };
+    if (region)
+        fields.insert(kRegion, FirestoreValue::string(*region));
+    if (nsfw)
+        fields.insert(kNsfw, FirestoreValue::boolean(*nsfw));
+    return fields;
+}
+
+std::optional<FeedGeneration> FeedGeneration::fromDocumentFields(const QJsonObject &fields)
+{
+    const auto imageUrl = FirestoreValue::toString(fields.value(kImageUrl));
+    const auto prompt = FirestoreValue::toString(fields.value(kPrompt));
+    const auto pattern = FirestoreValue::toString(fields.value(kPattern));
+    const auto createdAt = FirestoreValue::toTimestamp(fields.value(kCreatedAt));
+    const auto userId = FirestoreValue::toString(fields.value(kUserId));
+    if (!imageUrl || !prompt || !pattern || !createdAt || !userId)
+        return std::nullopt;
+    FeedGeneration generation{*imageUrl, *prompt, *pattern, *createdAt, *userId, std::nullopt, std::nullopt};
+    if (!readOptional(fields, kRegion, generation.region, FirestoreValue::toString)
+        || !readOptional(fields, kNsfw, generation.nsfw, FirestoreValue::toBoolean))
+        return std::nullopt;
+    return generation;
+}
+
+QJsonObject FeedGeneration::toJson() const
+{
+    QJsonObject json{
+        {kImageUrl, imageUrl},
+        {kPrompt, prompt},
+        {kPattern, pattern},
+        {kCreatedAt, FirestoreValue::formatTimestamp(createdAt)},
+        {kUserId, userId},
+    };
+    if (region)
+        json.insert(kRegion, *region);
+    if (nsfw)
+        json.insert(kNsfw, *nsfw);
+    return json;
+}

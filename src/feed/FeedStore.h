@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QUrl>
+
+#include <optional>
+
+// Documents of one collection, newest "createdAt" first (documents without it are left out),
+// at most `limit` of them, only those whose "userId" equals the text when one is given.
+struct FeedQuery
+{
+    QString collection;
+    std::optional<QString> userId;
+    int limit = 10;
+};
+
+// A stored picture as the file store reported it.
+struct StoredObject
+{
+    QString name; // e.g. "generations/<UUID>"
+    QJsonObject metadata;
+};
+
+// Where feed documents and pictures live: a document store in Firestore's typed encoding and a file
+// store. Backends run on the calling thread's event loop; every operation completes exactly once.
+class FeedStore
+{
+public:
+    virtual ~FeedStore() = default;
+
+    // Stores the bytes as the named object; absent when the store reported no metadata.
+    virtual QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) = 0;
+    virtual QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) = 0;
+    // Adds a document with an identifier chosen by the store.
+    virtual QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) = 0;
+    // The matching documents' fields, in order.
+    virtual QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) = 0;
+};

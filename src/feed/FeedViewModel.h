@@ -1,0 +1,35 @@
+#pragma once
+
+#include "feed/FeedGeneration.h"
+#include "platform/Published.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+class FirestoreDB;
+
+// The model behind the feed screen: the list shown and its scope (everybody's feed or this
+// device's own history). Lives on the main thread.
+class FeedViewModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FeedViewModel(FirestoreDB &store, QObject *parent = nullptr);
+    // Over the shared store.
+    explicit FeedViewModel(QObject *parent = nullptr);
+
+    // Absent until the first successful load; newest first.
+    Published<std::optional<QList<FeedGeneration>>> feedGenerations;
+    // True: everybody's feed; false: this device's own history. Setting it loads nothing.
+    Published<bool> feedIsGlobal{true};
+
+    // Loads the list of the current scope and publishes it on the main queue when it arrives; a
+    // failed load publishes nothing. Overlapping loads are not ordered: the last answer wins.
+    void loadFeed();
+
+private:
+    FirestoreDB &m_store;
+};

@@ -1,0 +1,157 @@
+#include "feed/FirestoreDB.h"
+
+#include "feed/EmbeddedFeedStore.h"
+#include "feed/FirebaseFeedStore.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/DeviceInfo.h"
+#include "platform/Log.h"
+#include "platform/images/ImageDownloader.h"
+#include "platform/images/PngEncoder.h"
+
+#include <QProcessEnvironment>
+#include <QUuid>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+namespace {
+
+QString collection()
+{
+    return QString::fromLatin1(FirestoreDB::kCollection);
+}
+
+QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> store, QImage image)
+{
+    QFuture<QByteArray> encoding = QtConcurrent::run([image] { return PngEncoder::encode(image); });
+    const QByteArray png = co_await encoding;
+    if (png.isEmpty())
+        co_return Error(QString::fromLatin1(FirestoreDB::kErrorDomain), FirestoreDB::EncodingFailed,
+                        QStringLiteral("The picture could not be encoded as PNG."));
+    const QString name = collection() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    auto stored = co_await store->putObject(name, png);
+    if (!stored)
+        co_return stored.error();
+    if (!stored.value()) {
+        Log::line(QStringLiteral("could not get metadata"));
+        co_return std::optional<QUrl>();
+    }
+    auto url = co_await store->downloadUrl(*stored.value());
+    if (!url)
+        co_return url.error();
+    co_return std::optional<QUrl>(url.value());
+}
+
+QCoro::Task<Result<QList<FeedGeneration>>> readFeed(std::shared_ptr<FeedStore> store, FeedQuery query)
+{
+    auto documents = co_await store->query(std::move(query));
+    if (!documents) {
+        Log::line(QStringLiteral("error getting posts: ") + documents.error().describe());
+        co_return documents.error();
+    }
+    co_return FirestoreDB::decodeDocuments(documents.value());
+}
+
+QCoro::Task<> write(std::shared_ptr<FeedStore> store, QJsonObject fields)
+{
+    QString name = collection();
+    const Status written = co_await store->addDocument(std::move(name), std::move(fields));
+    // Reported already as created; a later failure is still worth a line.
+    if (!written)
+        Log::line(QStringLiteral("Error writing to Firestore: ") + written.error().describe());
+}
+
+QCoro::Task<> completeUpload(QCoro::Task<Result<std::optional<QUrl>>> task, FirestoreDB::UploadCompletion completion)
+{
+    const auto result = co_await std::move(task);
+    if (result)
+        completion(result.value(), std::nullopt);
+    else
+        completion(std::nullopt, result.error());
+}
+
+QCoro::Task<> completeFeed(QCoro::Task<Result<QList<FeedGeneration>>> task, FirestoreDB::FeedCompletion completion)
+{
+    const auto result = co_await std::move(task);
+    if (result)
+        completion(result.value(), std::nullopt);
+    else
+        completion(std::nullopt, result.error());
+}
+
+} // namespace
+
+FirestoreDB::FirestoreDB(std::shared_ptr<FeedStore> store, DeviceIdentifier deviceIdentifier)
+    : m_store(std::move(store))
+    , m_deviceIdentifier(deviceIdentifier ? std::move(deviceIdentifier) : DeviceIdentifier(&DeviceInfo::deviceIdentifier))
+{
+}
+
+FirestoreDB &FirestoreDB::shared()
+{
+    static FirestoreDB instance(storeFor(DeploymentSettings::instance(), QProcessEnvironment::systemEnvironment()));
+    return instance;
+}
+
+std::shared_ptr<FeedStore> FirestoreDB::storeFor(const DeploymentSettings &settings, const QProcessEnvironment &environment)
+{
+    if (settings.hasFirebase())
+        return FirebaseFeedStore::fromSettings(settings, environment);
+    auto embedded = std::make_shared<EmbeddedFeedStore>(EmbeddedFeedStore::defaultDirectory());
+    // Its download URLs are file URLs: let the downloader read them, and only them.
+    ImageDownloader::shared().policy().allowDirectory(embedded->pictureDirectory());
+    return embedded;
+}
+
+QCoro::Task<Result<std::optional<QUrl>>> FirestoreDB::uploadImage(QImage image)
+{
+    return upload(m_store, std::move(image));
+}
+
+void FirestoreDB::uploadImage(QImage image, UploadCompletion completion)
+{
+    completeUpload(uploadImage(std::move(image)), std::move(completion));
+}
+
+void FirestoreDB::createGeneration(const FeedGeneration &generation)
+{
+    const auto fields = generation.toDocumentFields();
+    if (!fields) {
+        Log::line(QStringLiteral("Error writing to Firestore: ") + fields.error().describe());
+        return;
+    }
+    Log::line(QStringLiteral("created new generation in firebase"));
+    write(m_store, fields.value());
+}
+
+QCoro::Task<Result<QList<FeedGeneration>>> FirestoreDB::globalFeed()
+{
+    return readFeed(m_store, FeedQuery{collection(), std::nullopt, kFeedLimit});
+}
+
+QCoro::Task<Result<QList<FeedGeneration>>> FirestoreDB::userFeed()
+{
+    // Without a device identifier the own history is that of the empty text, which is also what
+    // this device then writes as its "userId".
+    return readFeed(m_store, FeedQuery{collection(), m_deviceIdentifier().value_or(QString()), kFeedLimit});
+}
+
+void FirestoreDB::globalFeed(FeedCompletion completion)
+{
+    completeFeed(globalFeed(), std::move(completion));
+}
+
+void FirestoreDB::userFeed(FeedCompletion completion)
+{
+    completeFeed(userFeed(), std::move(completion));
+}
+
+QList<FeedGeneration> FirestoreDB::decodeDocuments(const QList<QJsonObject> &documents)
+{
+    QList<FeedGeneration> generations;
+    for (const QJsonObject &fields : documents) {
+        if (auto generation = FeedGeneration::fromDocumentFields(fields))
+            generations.append(std::move(*generation));
+    }
+    return generations;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "feed/FeedGeneration.h"
+#include "feed/FeedStore.h"
+#include "platform/Result.h"
+
+#include <QCoroTask>
+#include <QImage>
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DeploymentSettings;
+class QProcessEnvironment;
+
+// The feed's operations: store a picture and get its download URL, add a feed document, read the
+// global feed and the device's own history. Runs on the calling thread's event loop; completions
+// are called exactly once, on that thread. The store behind it is the Firebase project when one is
+// configured, else the embedded store in the data directory.
+class FirestoreDB final
+{
+public:
+    static constexpr auto kCollection = "generations";
+    static constexpr int kFeedLimit = 10;
+
+    using DeviceIdentifier = std::function<std::optional<QString>()>;
+    using UploadCompletion = std::function<void(std::optional<QUrl>, std::optional<Error>)>;
+    using FeedCompletion = std::function<void(std::optional<QList<FeedGeneration>>, std::optional<Error>)>;
+
+    explicit FirestoreDB(std::shared_ptr<FeedStore> store, DeviceIdentifier deviceIdentifier = {});
+
+    // The process-wide instance over the store the settings choose.
+    static FirestoreDB &shared();
+    // Firebase when a project is configured, else the embedded store (whose picture folder is then
+    // opened to the shared image downloader).
+    static std::shared_ptr<FeedStore> storeFor(const DeploymentSettings &settings, const QProcessEnvironment &environment);
+
+    // The picture is encoded as PNG off this thread and stored as "generations/<UUID>". The URL is
+    // absent (without an error) when the store reported no metadata.
+    void uploadImage(QImage image, UploadCompletion completion);
+    QCoro::Task<Result<std::optional<QUrl>>> uploadImage(QImage image);
+
+    // Fire and forget; the outcome is only logged.
+    void createGeneration(const FeedGeneration &generation);
+
+    void globalFeed(FeedCompletion completion);
+    void userFeed(FeedCompletion completion);
+    QCoro::Task<Result<QList<FeedGeneration>>> globalFeed();
+    QCoro::Task<Result<QList<FeedGeneration>>> userFeed();
+
+    // The records of a query answer, in its order; documents that do not decode are skipped.
+    static QList<FeedGeneration> decodeDocuments(const QList<QJsonObject> &documents);
+
+    static constexpr auto kErrorDomain = "FirestoreDB";
+    enum ErrorCode { EncodingFailed = 9401 };
+
+private:
+    std::shared_ptr<FeedStore> m_store;
+    DeviceIdentifier m_deviceIdentifier;
+};

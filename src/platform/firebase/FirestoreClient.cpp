@@ -1,0 +1,110 @@
+#include "platform/firebase/FirestoreClient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace {
+
+Error clientError(int code, const char *text)
+{
+    return Error(QString::fromLatin1(FirestoreClient::kErrorDomain), code, QString::fromLatin1(text));
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status < 300;
+}
+
+// The "error" object of an answer; runQuery wraps it in an array.
+QJsonObject errorObject(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isArray() && !document.array().isEmpty())
+        return document.array().first().toObject().value(QStringLiteral("error")).toObject();
+    return document.object().value(QStringLiteral("error")).toObject();
+}
+
+} // namespace
+
+FirestoreClient::FirestoreClient(Config config)
+    : m_config(std::move(config))
+{
+}
+
+Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::Response &response)
+{
+    const QString message = errorObject(response.body).value(QStringLiteral("message")).toString();
+    if (!message.isEmpty())
+        return Error(domain, response.statusCode, message);
+    return Error(domain, response.statusCode,
+                 QStringLiteral("The server answered with HTTP status %1.").arg(response.statusCode));
+}
+
+QNetworkRequest FirestoreClient::request(const QString &encodedPath) const
+{
+    QUrl url = m_config.service.url(encodedPath);
+    if (!m_config.service.emulator && !m_config.service.apiKey.isEmpty()) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_config.service.apiKey.reveal())));
+        url.setQuery(query);
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    m_config.service.authorise(request);
+    return request;
+}
+
+QCoro::Task<Result<QJsonObject>> FirestoreClient::createDocument(QString collection, QJsonObject fields) const
+{
+    if (m_config.projectId.isEmpty() || !m_config.service.baseUrl.isValid())
+        co_return clientError(NotConfigured, "Cloud Firestore is not configured.");
+    const QString path = QStringLiteral("/v1/projects/%1/databases/%2/documents/%3")
+                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_config.projectId)),
+                                  QString::fromLatin1(QUrl::toPercentEncoding(m_config.databaseId, "()")),
+                                  QString::fromLatin1(QUrl::toPercentEncoding(collection)));
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("fields"), fields}}).toJson(QJsonDocument::Compact);
+    QNetworkRequest post = request(path);
+    auto answer = co_await HttpClient::send(std::move(post), QByteArrayLiteral("POST"), body, m_config.http);
+    if (!answer)
+        co_return answer.error();
+    if (!isSuccess(answer.value().statusCode))
+        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+    const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
+    if (!document.isObject())
+        co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
+    co_return document.object();
+}
+
+QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject structuredQuery) const
+{
+    if (m_config.projectId.isEmpty() || !m_config.service.baseUrl.isValid())
+        co_return clientError(NotConfigured, "Cloud Firestore is not configured.");
+    const QString path = QStringLiteral("/v1/projects/%1/databases/%2/documents:runQuery")
+                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_config.projectId)),
+                                  QString::fromLatin1(QUrl::toPercentEncoding(m_config.databaseId, "()")));
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("structuredQuery"), structuredQuery}}).toJson(QJsonDocument::Compact);
+    QNetworkRequest post = request(path);
+    auto answer = co_await HttpClient::send(std::move(post), QByteArrayLiteral("POST"), body, m_config.http);
+    if (!answer)
+        co_return answer.error();
+    if (!isSuccess(answer.value().statusCode))
+        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+    const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
+    if (!document.isArray())
+        co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
+    QList<QJsonObject> documents;
+    for (const QJsonValue &element : document.array()) {
+        const QJsonObject entry = element.toObject();
+        if (entry.contains(QStringLiteral("error")))
+            co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), HttpClient::Response{
+                int(entry.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt(500)),
+                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}});
+        const QJsonValue found = entry.value(QStringLiteral("document"));
+        if (found.isObject())
+            documents.append(found.toObject());
+    }
+    co_return documents;
+}

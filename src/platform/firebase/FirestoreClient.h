@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Result.h"
+#include "platform/firebase/FirebaseService.h"
+#include "platform/net/HttpClient.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+
+// Cloud Firestore over REST v1: create a document with an automatic identifier, and run a
+// structured query. Runs on the calling thread's event loop.
+class FirestoreClient final
+{
+public:
+    struct Config
+    {
+        FirebaseService service;
+        QString projectId;
+        QString databaseId = QStringLiteral("(default)");
+        HttpClient::Options http;
+    };
+
+    static constexpr auto kErrorDomain = "Firestore";
+    // Besides these, an error answer carries its HTTP status as the code.
+    enum ErrorCode { InvalidAnswer = 9001, NotConfigured = 9002 };
+
+    explicit FirestoreClient(Config config);
+
+    // The created document ("name", "fields", "createTime", ...).
+    QCoro::Task<Result<QJsonObject>> createDocument(QString collection, QJsonObject fields) const;
+    // The documents of the answer, in its order; an answer without documents is an empty list.
+    QCoro::Task<Result<QList<QJsonObject>>> runQuery(QJsonObject structuredQuery) const;
+
+    // An error value for a non-2xx answer: the service's message when it sent one.
+    static Error errorFromAnswer(const QString &domain, const HttpClient::Response &response);
+
+private:
+    QNetworkRequest request(const QString &encodedPath) const;
+
+    Config m_config;
+};

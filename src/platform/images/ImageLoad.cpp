@@ -1,0 +1,38 @@
+#include "platform/images/ImageLoad.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+ImageTicket::ImageTicket(quint64 id, QObject *context, Callback callback)
+    : m_id(id)
+    , m_context(context)
+    , m_callback(std::move(callback))
+{
+    if (context) {
+        m_relay = new QObject;
+        m_relay->moveToThread(context->thread());
+    }
+}
+
+ImageTicket::~ImageTicket()
+{
+    if (m_relay)
+        m_relay->deleteLater();
+}
+
+void ImageTicket::deliver(const std::shared_ptr<ImageTicket> &ticket, std::optional<QImage> image)
+{
+    if (!ticket->m_relay) {
+        if (ticket->finish())
+            ticket->m_callback(std::move(image));
+        return;
+    }
+    // The lambda keeps the ticket, and so the relay, alive until it has run or been dropped.
+    QMetaObject::invokeMethod(
+        ticket->m_relay,
+        [ticket, image = std::move(image)] {
+            if (ticket->m_context && ticket->finish())
+                ticket->m_callback(image);
+        },
+        Qt::QueuedConnection);
+}

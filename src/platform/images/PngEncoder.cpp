@@ -1,0 +1,151 @@
+#include "platform/images/PngEncoder.h"
+
+#include <QColorSpace>
+#include <QThread>
+#include <QtConcurrent>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kMinRowsPerStrip = 64;
+constexpr quint8 kPaethFilter = 4;
+
+inline quint8 paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return quint8(a);
+    return quint8(pb <= pc ? b : c);
+}
+
+void filterRow(const uchar *current, const uchar *previous, qsizetype rowBytes, int bpp, uchar *out)
+{
+    *out++ = kPaethFilter;
+    if (!previous) {
+        // Without a row above, Paeth predicts from the left neighbour alone.
+        std::copy(current, current + bpp, out);
+        for (qsizetype x = bpp; x < rowBytes; ++x)
+            out[x] = uchar(current[x] - current[x - bpp]);
+        return;
+    }
+    for (int x = 0; x < bpp; ++x)
+        out[x] = uchar(current[x] - previous[x]);
+    for (qsizetype x = bpp; x < rowBytes; ++x)
+        out[x] = uchar(current[x] - paeth(current[x - bpp], previous[x], previous[x - bpp]));
+}
+
+struct Strip
+{
+    int firstRow = 0;
+    int endRow = 0;
+    bool last = false;
+    QByteArray deflated;
+    uLong adler = 1;
+    bool ok = false;
+};
+
+// Filters and deflates the strip's rows as raw deflate blocks; all but the last strip end with a
+// sync flush so that the strips join into one stream.
+void compressStrip(Strip &strip, const QImage &image, int bpp, QByteArray &filtered)
+{
+    const qsizetype rowBytes = qsizetype(image.width()) * bpp;
+    const qsizetype stride = rowBytes + 1;
+    for (int y = strip.firstRow; y < strip.endRow; ++y) {
+        filterRow(image.constScanLine(y), y > 0 ? image.constScanLine(y - 1) : nullptr, rowBytes, bpp,
+                  reinterpret_cast<uchar *>(filtered.data()) + y * stride);
+    }
+    const auto *input = reinterpret_cast<const Bytef *>(filtered.constData() + strip.firstRow * stride);
+    const qsizetype length = (strip.endRow - strip.firstRow) * stride;
+    strip.adler = adler32_z(1, input, size_t(length));
+
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+        return;
+    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(length))) + 64);
+    stream.next_in = const_cast<Bytef *>(input);
+    stream.avail_in = uInt(length);
+    stream.next_out = reinterpret_cast<Bytef *>(strip.deflated.data());
+    stream.avail_out = uInt(strip.deflated.size());
+    const int result = deflate(&stream, strip.last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = strip.last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0);
+    strip.deflated.resize(strip.deflated.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    strip.ok = complete;
+}
+
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    const quint32 length = qToBigEndian(quint32(data.size()));
+    png.append(reinterpret_cast<const char *>(&length), 4);
+    const qsizetype start = png.size();
+    png.append(type, 4);
+    png.append(data);
+    const quint32 crc = qToBigEndian(quint32(crc32_z(0, reinterpret_cast<const Bytef *>(png.constData() + start),
+                                                     size_t(png.size() - start))));
+    png.append(reinterpret_cast<const char *>(&crc), 4);
+}
+
+} // namespace
+
+namespace PngEncoder {
+
+QByteArray encode(const QImage &source)
+{
+    if (source.isNull())
+        return {};
+    QImage image = source;
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const bool alpha = image.hasAlphaChannel();
+    image = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (image.isNull())
+        return {};
+    const int bpp = alpha ? 4 : 3;
+    const int height = image.height();
+    const qsizetype stride = qsizetype(image.width()) * bpp + 1;
+
+    QByteArray filtered(stride * height, Qt::Uninitialized);
+    const int parts = std::clamp(std::min(QThread::idealThreadCount(), height / kMinRowsPerStrip), 1, 16);
+    QList<Strip> strips(parts);
+    for (int i = 0; i < parts; ++i) {
+        strips[i].firstRow = int(qint64(height) * i / parts);
+        strips[i].endRow = int(qint64(height) * (i + 1) / parts);
+        strips[i].last = i == parts - 1;
+    }
+    QtConcurrent::blockingMap(strips, [&image, bpp, &filtered](Strip &strip) { compressStrip(strip, image, bpp, filtered); });
+
+    QByteArray zlib("\x78\x01", 2); // deflate, 32 KiB window, fastest level
+    uLong adler = 1;
+    for (const Strip &strip : std::as_const(strips)) {
+        if (!strip.ok)
+            return {};
+        zlib.append(strip.deflated);
+        adler = adler32_combine(adler, strip.adler, z_off_t((strip.endRow - strip.firstRow) * stride));
+    }
+    const quint32 checksum = qToBigEndian(quint32(adler));
+    zlib.append(reinterpret_cast<const char *>(&checksum), 4);
+
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(image.width()), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
+    header[8] = 8; // bits per channel
+    header[9] = alpha ? 6 : 2; // RGBA or RGB
+    // compression, filter method and interlace stay 0
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(zlib.size() + 64);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", zlib);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+} // namespace PngEncoder

@@ -1,0 +1,187 @@
+#include "fakes/FakeStorage.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+const QString kObjectsPath = QStringLiteral("/v0/b/([^/]+)/o");
+
+struct Part
+{
+    QByteArray headers;
+    QByteArray body;
+};
+
+// The parts of a multipart/related body.
+std::optional<QList<Part>> multipartParts(const QByteArray &body, const QByteArray &contentType)
+{
+    const qsizetype at = contentType.indexOf("boundary=");
+    if (at < 0)
+        return std::nullopt;
+    QByteArray boundary = contentType.mid(at + 9);
+    if (boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    QList<Part> parts;
+    qsizetype position = body.indexOf(delimiter);
+    if (position < 0)
+        return std::nullopt;
+    while (true) {
+        position += delimiter.size();
+        if (body.mid(position, 2) == "--")
+            return parts;
+        if (body.mid(position, 2) != "\r\n")
+            return std::nullopt;
+        position += 2;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, position);
+        if (next < 0)
+            return std::nullopt;
+        const QByteArray part = body.mid(position, next - position);
+        const qsizetype split = part.indexOf("\r\n\r\n");
+        if (split < 0)
+            return std::nullopt;
+        parts.append(Part{part.left(split), part.mid(split + 4)});
+        position = next + 2;
+    }
+}
+
+} // namespace
+
+FakeStorage::FakeStorage(QObject *parent)
+    : FakeHttpServer(parent)
+{
+    on("POST", kObjectsPath, [this](const RecordedRequest &request) {
+        static const QRegularExpression bucket(QStringLiteral("^/v0/b/([^/]+)/o$"));
+        return upload(request, bucket.match(request.path).captured(1), QString());
+    });
+    on("POST", kObjectsPath + QStringLiteral("/.+"), [this](const RecordedRequest &request) {
+        static const QRegularExpression path(QStringLiteral("^/v0/b/([^/]+)/o/([^/]+)$"));
+        const auto match = path.match(QString::fromUtf8(request.rawPath));
+        if (!match.hasMatch())
+            return error(404, QStringLiteral("Not Found."));
+        return upload(request, QUrl::fromPercentEncoding(match.captured(1).toUtf8()),
+                      QUrl::fromPercentEncoding(match.captured(2).toUtf8()));
+    });
+    on("GET", kObjectsPath + QStringLiteral("/.+"), [this](const RecordedRequest &request) { return get(request); });
+}
+
+FakeResponse FakeStorage::error(int status, const QString &message)
+{
+    return FakeResponse::json(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), status},
+                                                                                {QStringLiteral("message"), message}}}},
+                              status);
+}
+
+std::optional<FakeStorage::Object> FakeStorage::object(const QString &name) const
+{
+    for (const Object &object : m_objects) {
+        if (object.name == name)
+            return object;
+    }
+    return std::nullopt;
+}
+
+void FakeStorage::answerUploadsWith(std::optional<FakeResponse> response)
+{
+    m_uploadOverride = std::move(response);
+}
+
+void FakeStorage::setDownloadTokens(Tokens tokens)
+{
+    m_tokens = tokens;
+}
+
+QList<RecordedRequest> FakeStorage::uploads() const
+{
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest &request : requests()) {
+        if (request.method == "POST")
+            matching.append(request);
+    }
+    return matching;
+}
+
+QList<RecordedRequest> FakeStorage::downloads() const
+{
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest &request : requests()) {
+        if (request.method == "GET" && request.query.queryItemValue(QStringLiteral("alt")) == QLatin1String("media"))
+            matching.append(request);
+    }
+    return matching;
+}
+
+QJsonObject FakeStorage::metadata(const Object &object, bool withTokens) const
+{
+    const QString time = QDateTime::fromMSecsSinceEpoch(object.generation / 1000, QTimeZone::utc()).toString(Qt::ISODateWithMs);
+    QJsonObject json{
+        {QStringLiteral("name"), object.name},
+        {QStringLiteral("bucket"), object.bucket},
+        {QStringLiteral("generation"), QString::number(object.generation)},
+        {QStringLiteral("metageneration"), QStringLiteral("1")},
+        {QStringLiteral("contentType"), QString::fromLatin1(object.contentType)},
+        {QStringLiteral("timeCreated"), time},
+        {QStringLiteral("updated"), time},
+        {QStringLiteral("size"), QString::number(object.bytes.size())},
+        {QStringLiteral("md5Hash"), QStringLiteral("")},
+        {QStringLiteral("metadata"), QJsonObject()},
+    };
+    if (withTokens)
+        json.insert(QStringLiteral("downloadTokens"), object.token);
+    return json;
+}
+
+FakeResponse FakeStorage::upload(const RecordedRequest &request, const QString &bucket, const QString &pathName)
+{
+    if (m_uploadOverride)
+        return *m_uploadOverride;
+    Object object;
+    object.bucket = bucket;
+    object.name = pathName.isEmpty() ? request.query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded) : pathName;
+    object.contentType = "application/octet-stream";
+    const QByteArray protocol = request.header("X-Goog-Upload-Protocol");
+    if (protocol == "multipart") {
+        const auto parts = multipartParts(request.body, request.header("Content-Type"));
+        if (!parts || parts->size() != 2)
+            return error(400, QStringLiteral("Invalid multipart request."));
+        const QJsonObject metadata = QJsonDocument::fromJson(parts->at(0).body).object();
+        if (object.name.isEmpty())
+            object.name = metadata.value(QStringLiteral("name")).toString();
+        if (metadata.contains(QStringLiteral("contentType")))
+            object.contentType = metadata.value(QStringLiteral("contentType")).toString().toUtf8();
+        object.bytes = parts->at(1).body;
+    } else if (protocol.isEmpty() || protocol == "raw") {
+        object.bytes = request.body;
+        if (!request.header("Content-Type").isEmpty())
+            object.contentType = request.header("Content-Type");
+    } else {
+        return error(400, QStringLiteral("This upload protocol is not supported here."));
+    }
+    if (object.name.isEmpty())
+        return error(400, QStringLiteral("Missing object name."));
+    object.token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    object.generation = ++m_generation;
+    m_objects.removeIf([&object](const Object &existing) { return existing.name == object.name; });
+    m_objects.append(object);
+    return FakeResponse::json(metadata(object, m_tokens == Tokens::Everywhere));
+}
+
+FakeResponse FakeStorage::get(const RecordedRequest &request)
+{
+    // The object name is one path segment with "/" encoded; an unencoded "/" names another path.
+    static const QRegularExpression path(QStringLiteral("^/v0/b/([^/]+)/o/([^/]+)$"));
+    const auto match = path.match(QString::fromUtf8(request.rawPath));
+    if (!match.hasMatch())
+        return error(404, QStringLiteral("Not Found."));
+    const auto found = object(QUrl::fromPercentEncoding(match.captured(2).toUtf8()));
+    if (!found)
+        return error(404, QStringLiteral("Not Found."));
+    if (request.query.queryItemValue(QStringLiteral("alt")) != QLatin1String("media"))
+        return FakeResponse::json(metadata(*found, m_tokens != Tokens::Nowhere));
+    if (request.query.queryItemValue(QStringLiteral("token")) != found->token)
+        return error(403, QStringLiteral("Permission denied."));
+    return FakeResponse::raw(found->bytes, 200, found->contentType).withHeader("Cache-Control", "private, max-age=0");
+}

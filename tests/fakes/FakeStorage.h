@@ -1,0 +1,51 @@
+#pragma once
+
+#include "fakes/FakeHttpServer.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Cloud Storage for Firebase's v0 REST API on loopback: multipart and raw uploads, object metadata
+// with download tokens, and downloads that check the token. Object names must be sent with "/"
+// encoded as %2F in paths, as the service requires.
+class FakeStorage final : public FakeHttpServer
+{
+public:
+    struct Object
+    {
+        QString bucket;
+        QString name;
+        QByteArray bytes;
+        QByteArray contentType;
+        QString token;
+        qint64 generation = 0;
+    };
+
+    explicit FakeStorage(QObject *parent = nullptr);
+
+    QList<Object> objects() const { return m_objects; }
+    std::optional<Object> object(const QString &name) const;
+
+    // Replaces the upload answer (error statuses, no metadata, garbage, hangs).
+    void answerUploadsWith(std::optional<FakeResponse> response);
+    // Where metadata answers carry the download tokens.
+    enum class Tokens { Everywhere, NotInUploadAnswers, Nowhere };
+    void setDownloadTokens(Tokens tokens);
+
+    QList<RecordedRequest> uploads() const;
+    QList<RecordedRequest> downloads() const;
+
+    static FakeResponse error(int status, const QString &message);
+
+private:
+    FakeResponse upload(const RecordedRequest &request, const QString &bucket, const QString &pathName);
+    FakeResponse get(const RecordedRequest &request);
+    QJsonObject metadata(const Object &object, bool withTokens) const;
+
+    QList<Object> m_objects;
+    std::optional<FakeResponse> m_uploadOverride;
+    Tokens m_tokens = Tokens::Everywhere;
+    qint64 m_generation = 1700000000000000;
+};
