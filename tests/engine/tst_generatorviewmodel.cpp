@@ -1,0 +1,344 @@
+#include "TestSupport.h"
+
+#include "config/Analytics.h"
+#include "config/RemoteConfigKeys.h"
+#include "config/RemoteConfigManager.h"
+#include "engine/GeneratorViewModel.h"
+#include "engine/StyleCatalogue.h"
+#include "fakes/FakeFal.h"
+#include "fakes/FakeFirestore.h"
+#include "fakes/FakeMixpanel.h"
+#include "fakes/FakeOpenAI.h"
+#include "fakes/FakeStorage.h"
+#include "fakes/FakeTogether.h"
+#include "feed/FirebaseFeedStore.h"
+#include "feed/FirestoreDB.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/images/ImageDownloader.h"
+
+#include <QCoroSignal>
+
+using namespace std::chrono_literals;
+
+// Every service on loopback, a feed store and downloader over them, analytics into a fake.
+class GenerationFixture final
+{
+public:
+    GenerationFixture()
+    {
+        auto store = std::make_shared<FirebaseFeedStore>(
+            FirestoreClient::Config{FirebaseService::forEmulator(firestore.baseUrl()), QStringLiteral("demo-project")},
+            StorageClient::Config{FirebaseService::forEmulator(storage.baseUrl()), QStringLiteral("demo-bucket")});
+        feed = std::make_unique<FirestoreDB>(store);
+        ImageDownloader::Options options;
+        downloader = std::make_unique<ImageDownloader>(options);
+        for (const FakeHttpServer *fake : std::initializer_list<const FakeHttpServer *>{&together, &fal, &openAI, &storage})
+            downloader->policy().allowOrigin(fake->baseUrl());
+
+        GeneratorViewModel::Services services;
+        services.feed = feed.get();
+        services.downloader = downloader.get();
+        services.flux.togetherBaseUrl = together.baseUrl().toString();
+        services.flux.falQueueUrl = fal.baseUrl().toString();
+        services.flux.falPollInterval = 10ms;
+        services.flux.falTimeout = 2s;
+        services.flux.network.requestTimeout = 2s;
+        services.openAI.baseUrl = openAI.baseUrl().toString();
+        services.openAI.network.requestTimeout = 2s;
+        coordinator = std::make_unique<GeneratorViewModel>(services);
+    }
+
+    // Runs one request to its final status and the end of its storing step.
+    GeneratorStatus run(const Pattern &pattern, const QString &prompt)
+    {
+        coordinator->generate(pattern, prompt);
+        if (!QTest::qWaitFor([&] { return coordinator->generatorStatus.value() != GeneratorStatus::loading; }, 10000))
+            return GeneratorStatus::loading;
+        QTest::qWaitFor([&] { return coordinator->pendingStores() == 0; }, 10000);
+        // The feed write is fire and forget: give it a moment to land.
+        QTest::qWait(50);
+        return coordinator->generatorStatus.value();
+    }
+
+    FakeTogether together;
+    FakeFal fal;
+    FakeOpenAI openAI;
+    FakeFirestore firestore;
+    FakeStorage storage;
+    std::unique_ptr<FirestoreDB> feed;
+    std::unique_ptr<ImageDownloader> downloader;
+    std::unique_ptr<GeneratorViewModel> coordinator;
+};
+
+class TestGeneratorViewModel : public QObject
+{
+    Q_OBJECT
+
+    FakeMixpanel m_mixpanel;
+
+    void setRemote(QHash<QString, QString> entries)
+    {
+        // The fal fake, like the service, wants key-pair credentials.
+        entries.insert(RemoteConfigKeys::falAIAPIKey, QStringLiteral("key-id:key-secret"));
+        RemoteConfigManager::shared().config.activate(std::move(entries));
+    }
+
+    // The events that reached the fake since the last call, flushed first.
+    QList<QJsonObject> takeEvents()
+    {
+        QCoro::waitFor(Analytics::flush(5s));
+        QList<QJsonObject> events;
+        for (const QJsonObject &event : m_mixpanel.acceptedEvents()) {
+            if (!event.value(QStringLiteral("event")).toString().startsWith(QLatin1Char('$')))
+                events.append(event);
+        }
+        const QList<QJsonObject> fresh = events.mid(m_seenEvents);
+        m_seenEvents = events.size();
+        return fresh;
+    }
+    qsizetype m_seenEvents = 0;
+
+    static QJsonObject properties(const QJsonObject &event) { return event.value(QStringLiteral("properties")).toObject(); }
+
+private slots:
+    void initTestCase()
+    {
+        MixpanelClient::Options options;
+        options.serverUrl = m_mixpanel.baseUrl();
+        options.token = Secret(QStringLiteral("0123456789abcdef0123456789abcdef"));
+        options.dataDirectory = DeploymentSettings::dataDirectory();
+        options.automaticEvents = false;
+        Analytics::start(options);
+    }
+
+    void cleanup() { setRemote({}); }
+
+    void freshCoordinator()
+    {
+        GenerationFixture fixture;
+        QCOMPARE(fixture.coordinator->generatorStatus.value(), GeneratorStatus::canceled);
+        QCOMPARE(fixture.coordinator->currentGeneration.value(), std::optional<Generation>(Generation::defaultSample()));
+        QCOMPARE(fixture.coordinator->generatorMode, GeneratorMode::generation);
+    }
+
+    void routeChoice_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("openAI");
+        QTest::addColumn<QString>("fal");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("defaults: logo to OpenAI") << 1 << "" << "" << "openai";
+        QTest::newRow("defaults: invite to OpenAI") << 11 << "" << "" << "openai";
+        QTest::newRow("defaults: Normal to Together") << 0 << "" << "" << "togetherai";
+        QTest::newRow("OpenAI off, fal on: invite to fal") << 11 << "false" << "true" << "falai";
+        QTest::newRow("OpenAI off: logo to Together") << 1 << "false" << "" << "togetherai";
+        QTest::newRow("fal on: tarot to fal") << 7 << "" << "true" << "falai";
+        QTest::newRow("fal on, OpenAI on: logo still OpenAI") << 1 << "true" << "true" << "openai";
+    }
+
+    void routeChoice()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, openAI);
+        QFETCH(QString, fal);
+        QFETCH(QString, model);
+        QHash<QString, QString> entries;
+        if (!openAI.isEmpty())
+            entries.insert(RemoteConfigKeys::shouldUseOpenAI, openAI);
+        if (!fal.isEmpty())
+            entries.insert(RemoteConfigKeys::shouldUseFalAI, fal);
+        setRemote(entries);
+        QCOMPARE(GeneratorViewModel::modelName(StyleCatalogue::patternAt(position)), model);
+    }
+
+    void togetherGenerationEndToEnd()
+    {
+        GenerationFixture fixture;
+        takeEvents();
+        QObject observer;
+        QStringList order;
+        Subscription generations = fixture.coordinator->currentGeneration.subscribe(&observer, [&](const auto &value) {
+            if (value && value->generationType == GenerationType::generated)
+                order.append(QStringLiteral("generation"));
+        });
+        Subscription statuses = fixture.coordinator->generatorStatus.subscribe(&observer, [&](const GeneratorStatus &status) {
+            if (status == GeneratorStatus::success)
+                order.append(QStringLiteral("success"));
+        });
+        fixture.coordinator->generatorMode = GeneratorMode::improve;
+        LogCapture log;
+
+        QCOMPARE(fixture.run(StyleCatalogue::patternAt(0), QString()), GeneratorStatus::success);
+        QCOMPARE(order, (QStringList{QStringLiteral("generation"), QStringLiteral("success")}));
+        QCOMPARE(fixture.coordinator->generatorMode, GeneratorMode::generation);
+
+        const Generation result = *fixture.coordinator->currentGeneration.value();
+        QCOMPARE(result.prompt, QString::fromLatin1(GeneratorViewModel::kDefaultPrompt));
+        QCOMPARE(result.model, std::optional<QString>(QStringLiteral("togetherai")));
+        QCOMPARE(result.generationType, GenerationType::generated);
+        QVERIFY(!result.imageName);
+        QVERIFY(result.imageUrl->toString().startsWith(fixture.together.baseUrl().toString()));
+        QCOMPARE(fixture.together.generations().first().json().value(QStringLiteral("prompt")).toString(),
+                 QString::fromLatin1(GeneratorViewModel::kDefaultPrompt));
+
+        // Stored once: one picture, one feed document with nsfw true for the Normal style.
+        QCOMPARE(fixture.storage.objects().size(), 1);
+        QVERIFY(fixture.storage.objects().first().name.startsWith(QStringLiteral("generations/")));
+        QCOMPARE(fixture.firestore.documents().size(), 1);
+        const QJsonObject fields = fixture.firestore.documents().first().fields;
+        QCOMPARE(fields.value(QStringLiteral("nsfw")).toObject().value(QStringLiteral("booleanValue")).toBool(), true);
+        QCOMPARE(fields.value(QStringLiteral("pattern")).toObject().value(QStringLiteral("stringValue")).toString(),
+                 QStringLiteral("Normal"));
+        QCOMPARE(fields.value(QStringLiteral("prompt")).toObject().value(QStringLiteral("stringValue")).toString(),
+                 QString::fromLatin1(GeneratorViewModel::kDefaultPrompt));
+        QVERIFY(log.lines().contains(QStringLiteral("uploading generation")));
+        QVERIFY(log.lines().contains(QStringLiteral("downloaded image")));
+        QVERIFY(log.lines().contains(QStringLiteral("uploaded image to firebase")));
+        QVERIFY(takeEvents().isEmpty()); // the coordinator tracks failures only
+    }
+
+    void openAIResultIsStoredTwice()
+    {
+        GenerationFixture fixture;
+        QCOMPARE(fixture.run(StyleCatalogue::patternAt(11), QStringLiteral("garden party")), GeneratorStatus::success);
+        const Generation result = *fixture.coordinator->currentGeneration.value();
+        QCOMPARE(result.model, std::optional<QString>(QStringLiteral("openai")));
+        QVERIFY(result.imageUrl->toString().startsWith(fixture.storage.baseUrl().toString()));
+        QCOMPARE(fixture.openAI.generations().first().json().value(QStringLiteral("prompt")).toString(),
+                 QStringLiteral("Create a simple and elegant invitation card. garden party"));
+
+        QCOMPARE(fixture.storage.objects().size(), 2);
+        QCOMPARE(fixture.firestore.documents().size(), 2);
+        QList<bool> nsfw;
+        for (const auto &document : fixture.firestore.documents())
+            nsfw.append(document.fields.value(QStringLiteral("nsfw")).toObject().value(QStringLiteral("booleanValue")).toBool());
+        std::sort(nsfw.begin(), nsfw.end());
+        QCOMPARE(nsfw, (QList<bool>{false, true}));
+    }
+
+    void falGenerationUsesTheQueue()
+    {
+        setRemote({{RemoteConfigKeys::shouldUseFalAI, QStringLiteral("true")}});
+        GenerationFixture fixture;
+        QCOMPARE(fixture.run(StyleCatalogue::patternAt(2), QStringLiteral("a lighthouse")), GeneratorStatus::success);
+        QCOMPARE(fixture.coordinator->currentGeneration.value()->model, std::optional<QString>(QStringLiteral("falai")));
+        QCOMPARE(fixture.fal.submissions().size(), 1);
+        QCOMPARE(fixture.firestore.documents().size(), 1);
+        QCOMPARE(fixture.firestore.documents().first().fields.value(QStringLiteral("nsfw")).toObject()
+                     .value(QStringLiteral("booleanValue")).toBool(),
+                 false);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("Together 500") << "together-error" << 0 << int(GeneratorStatus::failed) << "Generation Failed" << "togetherai";
+        QTest::newRow("Together without URL") << "together-nourl" << 0 << int(GeneratorStatus::failed) << "Generation Failed" << "togetherai";
+        QTest::newRow("fal refusal") << "fal-nsfw" << 0 << int(GeneratorStatus::contentWarning)
+                                     << "Generation Failed - Content Warning" << "falai";
+        QTest::newRow("fal without images") << "fal-noimages" << 0 << int(GeneratorStatus::failed) << "Generation Failed" << "falai";
+        QTest::newRow("OpenAI refusal is no content warning") << "openai-refusal" << 1 << int(GeneratorStatus::failed)
+                                                              << "Generation Failed" << "openai";
+        QTest::newRow("OpenAI invalid base64") << "openai-base64" << 1 << int(GeneratorStatus::failed) << "Generation Failed" << "openai";
+        QTest::newRow("OpenAI url instead of picture") << "openai-url" << 11 << int(GeneratorStatus::failed) << "Generation Failed"
+                                                       << "openai";
+    }
+
+    void failures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, position);
+        QFETCH(int, status);
+        QFETCH(QString, event);
+        QFETCH(QString, model);
+        if (fault.startsWith(QStringLiteral("fal")))
+            setRemote({{RemoteConfigKeys::shouldUseFalAI, QStringLiteral("true")}});
+        GenerationFixture fixture;
+        if (fault == QStringLiteral("together-error"))
+            fixture.together.answerWith(FakeTogether::Answer::ErrorStatus);
+        else if (fault == QStringLiteral("together-nourl"))
+            fixture.together.answerWith(FakeTogether::Answer::NoUrl);
+        else if (fault == QStringLiteral("fal-nsfw"))
+            fixture.fal.setScenario(FakeFal::Scenario::RefusedAtResult);
+        else if (fault == QStringLiteral("fal-noimages"))
+            fixture.fal.setScenario(FakeFal::Scenario::NoImages);
+        else if (fault == QStringLiteral("openai-refusal"))
+            fixture.openAI.setAnswer(FakeOpenAI::Answer::Refusal);
+        else if (fault == QStringLiteral("openai-base64"))
+            fixture.openAI.setAnswer(FakeOpenAI::Answer::InvalidBase64);
+        else if (fault == QStringLiteral("openai-url"))
+            fixture.openAI.setAnswer(FakeOpenAI::Answer::UrlInsteadOfBase64);
+        takeEvents();
+
+        const Pattern pattern = StyleCatalogue::patternAt(position);
+        QCOMPARE(int(fixture.run(pattern, QStringLiteral("a quiet harbour"))), status);
+        QCOMPARE(fixture.coordinator->currentGeneration.value(), std::optional<Generation>(Generation::defaultSample()));
+        QVERIFY(fixture.storage.objects().isEmpty());
+        QVERIFY(fixture.firestore.documents().isEmpty());
+
+        const QList<QJsonObject> events = takeEvents();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().value(QStringLiteral("event")).toString(), event);
+        const QJsonObject props = properties(events.first());
+        QCOMPARE(props.value(QStringLiteral("pattern")).toString(), StyleCatalogue::kindName(pattern));
+        QCOMPARE(props.value(QStringLiteral("prompt")).toString(), QStringLiteral("a quiet harbour"));
+        QCOMPARE(props.value(QStringLiteral("model")).toString(), model);
+    }
+
+    void contentWarningTestIsCaseSensitive()
+    {
+        setRemote({{RemoteConfigKeys::shouldUseFalAI, QStringLiteral("true")}});
+        GenerationFixture fixture;
+        fixture.fal.answerSubmitWith(FakeResponse::json(
+            QJsonObject{{QStringLiteral("detail"), QStringLiteral("nsfw content detected in the prompt")}}, 422));
+        QCOMPARE(fixture.run(StyleCatalogue::patternAt(0), QStringLiteral("x")), GeneratorStatus::failed);
+    }
+
+    void storingFailureIsOnlyLogged()
+    {
+        GenerationFixture fixture;
+        fixture.storage.answerUploadsWith(FakeStorage::error(403, QStringLiteral("Permission denied.")));
+        LogCapture log;
+        QCOMPARE(fixture.run(StyleCatalogue::patternAt(2), QStringLiteral("boats")), GeneratorStatus::success);
+        QVERIFY(fixture.firestore.documents().isEmpty());
+        bool logged = false;
+        for (const QString &line : log.lines())
+            logged = logged || line.startsWith(QStringLiteral("error uploading image: "));
+        QVERIFY(logged);
+    }
+
+    void overlappingRequestsLastToFinishDecides()
+    {
+        GenerationFixture fixture;
+        // The first request goes to fal and ends late without a picture; the second, to Together,
+        // succeeds first. The last to finish decides the status; the picture stays.
+        setRemote({{RemoteConfigKeys::shouldUseFalAI, QStringLiteral("true")}});
+        fixture.fal.setScenario(FakeFal::Scenario::NoImages);
+        fixture.fal.setQueuedPolls(20);
+        fixture.coordinator->generate(StyleCatalogue::patternAt(0), QStringLiteral("slow and empty"));
+        setRemote({});
+        fixture.coordinator->generate(StyleCatalogue::patternAt(0), QStringLiteral("quick"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.coordinator->generatorStatus.value(), GeneratorStatus::success, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.coordinator->generatorStatus.value(), GeneratorStatus::failed, 5000);
+        QCOMPARE(fixture.coordinator->currentGeneration.value()->prompt, QStringLiteral("quick"));
+        QTest::qWaitFor([&] { return fixture.coordinator->pendingStores() == 0; }, 5000);
+    }
+
+    void coordinatorMayGoAwayMidRequest()
+    {
+        GenerationFixture fixture;
+        fixture.together.answerWith(FakeTogether::Answer::Slow);
+        fixture.together.setSlowDelay(200ms);
+        fixture.coordinator->generate(StyleCatalogue::patternAt(0), QStringLiteral("gone"));
+        fixture.coordinator.reset();
+        QTest::qWait(400); // the request ends with nobody to tell; nothing may crash
+        QVERIFY(!fixture.coordinator);
+    }
+};
+
+PIXOVERA_TEST_MAIN(TestGeneratorViewModel)
+#include "tst_generatorviewmodel.moc"
