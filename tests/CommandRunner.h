@@ -27,6 +27,7 @@ inline CommandResult runPixovera(const QStringList &arguments, const QProcessEnv
     process.start(QStringLiteral(PIXOVERA_BINARY), arguments);
     loop.exec();
     if (process.state() != QProcess::NotRunning) {
+        qWarning("pixovera did not finish: state %d, error %d", int(process.state()), int(process.error()));
         process.kill();
         process.waitForFinished();
         return {};

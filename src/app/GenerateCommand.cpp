@@ -9,12 +9,17 @@
 #include "engine/GeneratorViewModel.h"
 #include "engine/StyleCatalogue.h"
 #include "engine/UsageTracker.h"
+#include "feed/FirestoreDB.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 
 namespace Commands {
 
 namespace {
+
+constexpr std::chrono::milliseconds kPoll{10};
+constexpr std::chrono::milliseconds kFeedWriteWait{30000};
 
 enum GenerateExit { Generated = 0, GenerationFailed = 1, ContentWarning = 3, Flagged = 4, Capped = 5 };
 
@@ -103,6 +108,10 @@ QCoro::Task<int> generate(QStringList arguments)
             co_await qCoro(&coordinator, &GeneratorViewModel::requestFinished);
         while (coordinator.pendingStores() > 0)
             co_await qCoro(&coordinator, &GeneratorViewModel::storeFinished);
+        // The feed document is written without anyone waiting for it; a process that exits first
+        // loses it.
+        for (int waited = 0; FirestoreDB::writesInFlight() > 0 && waited < kFeedWriteWait / kPoll; ++waited)
+            co_await QCoro::sleepFor(kPoll);
 
         switch (coordinator.generatorStatus.value()) {
         case GeneratorStatus::success:

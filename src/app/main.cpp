@@ -2,6 +2,7 @@
 #include "platform/Localization.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 int main(int argc, char *argv[])
 {
@@ -12,5 +13,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     Localization::install(application);
     const QStringList arguments = application.arguments().mid(1);
-    return CommandLine::run(arguments).value_or(0);
+    const int exitCode = CommandLine::run(arguments).value_or(0);
+    // Work handed to the pool (encoding, local store writes) must not run into static destruction.
+    QThreadPool::globalInstance()->waitForDone(10000);
+    return exitCode;
 }

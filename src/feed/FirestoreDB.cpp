@@ -1,5 +1,7 @@
 #include "feed/FirestoreDB.h"
 
+#include <atomic>
+
 #include "feed/EmbeddedFeedStore.h"
 #include "feed/FirebaseFeedStore.h"
 #include "platform/DeploymentSettings.h"
@@ -52,10 +54,14 @@ QCoro::Task<Result<QList<FeedGeneration>>> readFeed(std::shared_ptr<FeedStore> s
     co_return FirestoreDB::decodeDocuments(documents.value());
 }
 
+std::atomic<int> writesInFlight{0};
+
 QCoro::Task<> write(std::shared_ptr<FeedStore> store, QJsonObject fields)
 {
     QString name = collection();
+    ++writesInFlight;
     const Status written = co_await store->addDocument(std::move(name), std::move(fields));
+    --writesInFlight;
     // Reported already as created; a later failure is still worth a line.
     if (!written)
         Log::line(QStringLiteral("Error writing to Firestore: ") + written.error().describe());
@@ -122,6 +128,11 @@ void FirestoreDB::createGeneration(const FeedGeneration &generation)
     }
     Log::line(QStringLiteral("created new generation in firebase"));
     write(m_store, fields.value());
+}
+
+int FirestoreDB::writesInFlight()
+{
+    return ::writesInFlight.load();
 }
 
 QCoro::Task<Result<QList<FeedGeneration>>> FirestoreDB::globalFeed()

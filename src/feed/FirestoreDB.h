@@ -45,6 +45,8 @@ public:
 
     // Fire and forget; the outcome is only logged.
     void createGeneration(const FeedGeneration &generation);
+    // Document writes of this process still under way (a process about to exit waits for them).
+    static int writesInFlight();
 
     void globalFeed(FeedCompletion completion);
     void userFeed(FeedCompletion completion);
