@@ -34,6 +34,8 @@ public:
 
     // An error value for a non-2xx answer: the service's message when it sent one.
     static Error errorFromAnswer(const QString &domain, const HttpClient::Response &response);
+    // The documents of a 2xx runQuery answer body; an error element in the stream fails it.
+    static Result<QList<QJsonObject>> parseQueryAnswer(const QByteArray &body);
 
 private:
     QNetworkRequest request(const QString &encodedPath) const;
