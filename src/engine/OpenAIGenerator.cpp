@@ -76,8 +76,11 @@ QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::generate(Pattern pattern,
         co_return std::optional<QUrl>();
     const ImageDecoder::Limits limits = options.decoding;
     const QByteArray encoded = *bytes;
-    const std::optional<QImage> image =
-        co_await QtConcurrent::run([encoded, limits] { return ImageDecoder::decode(encoded, limits); });
+    // Awaited as a named future: GCC 12 destroys a temporary inside a co_await expression twice,
+    // which here released the picture bytes one time too many.
+    QFuture<std::optional<QImage>> decoding =
+        QtConcurrent::run([encoded, limits] { return ImageDecoder::decode(encoded, limits); });
+    const std::optional<QImage> image = co_await decoding;
     if (!image)
         co_return std::optional<QUrl>();
     co_return co_await OpenAIGenerator(feed, options).uploadGenerationUrl(*image, prompt, pattern);
