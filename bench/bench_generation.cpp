@@ -53,7 +53,8 @@ void BM_BareExchanges(benchmark::State &state)
 } // namespace
 
 // Argument: 0 Together AI, 1 fal queue, 2 OpenAI (picture stored before it is published).
-BENCHMARK(BM_BareExchanges)->ArgName("route")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Generation)->ArgName("route")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_BareExchanges)->ArgName("route")->DenseRange(0, 2)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each iteration waits (untimed) for the storing of the previous result.
+BENCHMARK(BM_Generation)->ArgName("route")->DenseRange(0, 2)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 PIXOVERA_BENCHMARK_MAIN()

@@ -71,15 +71,17 @@ QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::generate(Pattern pattern,
     const auto answer = co_await NetworkHandler::fetchJSON(std::move(request), options.network);
     if (!answer)
         co_return answer.error();
-    const std::optional<QByteArray> bytes = pictureBytes(answer.value());
-    if (!bytes)
-        co_return std::optional<QUrl>();
+    // Base64 and picture decoding of a megabytes-large answer stall the GUI thread for tens of
+    // milliseconds: both run off it. The future is awaited by name: GCC 12 destroys a temporary
+    // inside a co_await expression twice.
     const ImageDecoder::Limits limits = options.decoding;
-    const QByteArray encoded = *bytes;
-    // Awaited as a named future: GCC 12 destroys a temporary inside a co_await expression twice,
-    // which here released the picture bytes one time too many.
-    QFuture<std::optional<QImage>> decoding =
-        QtConcurrent::run([encoded, limits] { return ImageDecoder::decode(encoded, limits); });
+    const QJsonValue picture = answer.value();
+    QFuture<std::optional<QImage>> decoding = QtConcurrent::run([picture, limits]() -> std::optional<QImage> {
+        const std::optional<QByteArray> bytes = pictureBytes(picture);
+        if (!bytes)
+            return std::nullopt;
+        return ImageDecoder::decode(*bytes, limits);
+    });
     const std::optional<QImage> image = co_await decoding;
     if (!image)
         co_return std::optional<QUrl>();

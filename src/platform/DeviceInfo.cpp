@@ -16,15 +16,8 @@ QString canonical(const QUuid &uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-} // namespace
-
-namespace DeviceInfo {
-
-std::optional<QString> deviceIdentifier()
+std::optional<QString> readOrMake(const QString &path)
 {
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
-    const QString path = DeploymentSettings::dataDirectory() + QStringLiteral("/device-id");
     // Two processes starting at once on a new installation must agree on one identifier.
     QLockFile fileLock(path + QStringLiteral(".lock"));
     fileLock.tryLock(2000);
@@ -39,6 +32,28 @@ std::optional<QString> deviceIdentifier()
     if (!file.open(QIODevice::WriteOnly) || file.write(made.toLatin1() + '\n') < 0 || !file.commit())
         return std::nullopt;
     return made;
+}
+
+} // namespace
+
+namespace DeviceInfo {
+
+std::optional<QString> deviceIdentifier()
+{
+    static QMutex mutex;
+    // Asked on the GUI thread with every stored picture: the file (and its lock) is read once.
+    static QString knownPath;
+    static QString known;
+    QMutexLocker lock(&mutex);
+    const QString path = DeploymentSettings::dataDirectory() + QStringLiteral("/device-id");
+    if (path == knownPath)
+        return known;
+    const std::optional<QString> identifier = readOrMake(path);
+    if (identifier) {
+        knownPath = path;
+        known = *identifier;
+    }
+    return identifier;
 }
 
 std::optional<QString> regionCode()
