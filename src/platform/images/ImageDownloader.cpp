@@ -121,7 +121,9 @@ ImageLoad ImageDownloader::load(const QUrl &url, Priority priority, QObject *con
         if (const auto target = link.lock())
             target->post([id](ImageFetcher *fetcher) { fetcher->withdraw(id); });
     });
-    if (!m_policy->allows(url)) {
+    // Files are checked on the downloader's thread, right before they are read: no file system
+    // access here, on what may be the GUI thread.
+    if (url.scheme() != QLatin1String("file") && !m_policy->allowsNetwork(url)) {
         ImageTicket::deliver(ticket, std::nullopt);
         return handle;
     }
