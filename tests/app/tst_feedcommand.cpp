@@ -93,7 +93,7 @@ private slots:
         const QProcessEnvironment environment = environmentWithData(data.path());
 
         const Run global = runFeed({}, environment);
-        QCOMPARE(global.exitCode, 0);
+        QVERIFY2(global.exitCode == 0, global.err.constData());
         QCOMPARE(global.lines.size(), 10);
         QCOMPARE(global.lines.first(), (QJsonObject{{QStringLiteral("imageUrl"), QStringLiteral("https://example.com/p11")},
                                                     {QStringLiteral("prompt"), QStringLiteral("p11")},
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(global.lines.last().value(QStringLiteral("prompt")).toString(), QStringLiteral("p2"));
 
         const Run mine = runFeed({QStringLiteral("--mine")}, environment);
-        QCOMPARE(mine.exitCode, 0);
+        QVERIFY2(mine.exitCode == 0, mine.err.constData());
         QStringList prompts;
         for (const QJsonObject &line : mine.lines)
             prompts.append(line.value(QStringLiteral("prompt")).toString());
@@ -122,7 +122,7 @@ private slots:
         environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), firestore.baseUrl().authority());
 
         const Run run = runFeed({}, environment);
-        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(run.lines.size(), 1);
         QCOMPARE(run.lines.first().value(QStringLiteral("prompt")).toString(), QStringLiteral("remote"));
         QCOMPARE(firestore.queries().value(0).header("Authorization"), QByteArray("Bearer owner"));
