@@ -143,6 +143,21 @@ private slots:
         QCOMPARE(url ? url->toString() : QString(), expected);
     }
 
+    void keysTravelOnlyOverTls_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("carriesKey");
+        QTest::newRow("https") << QStringLiteral("https://firestore.googleapis.com") << true;
+        QTest::newRow("loopback fake") << QStringLiteral("http://127.0.0.1:8080") << true;
+        QTest::newRow("plain http elsewhere") << QStringLiteral("http://firestore.example.com") << false;
+    }
+    void keysTravelOnlyOverTls()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, carriesKey);
+        QCOMPARE((FirebaseService{QUrl(base), false, Secret(QStringLiteral("k"))}.mayCarrySecrets()), carriesKey);
+    }
+
     void emulatorReplacesTheServiceLikeTheSdks()
     {
         FakeFirestore firestore;
@@ -174,7 +189,8 @@ private slots:
     void uploadIsMultipartWithoutContentType()
     {
         FakeStorage fake;
-        const QByteArray bytes("\x89PNG\r\n\x1a\n and more\r\n--not a boundary", 40);
+        static const char raw[] = "\x89PNG\r\n\x1a\n and \0 more\r\n--not a boundary";
+        const QByteArray bytes(raw, sizeof(raw) - 1);
         const auto uploaded = waitForTask(storageAt(fake.baseUrl()).upload(kName, bytes));
         QVERIFY(uploaded.ok());
         QVERIFY(uploaded.value());

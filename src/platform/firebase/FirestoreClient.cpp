@@ -44,7 +44,7 @@ Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::
 QNetworkRequest FirestoreClient::request(const QString &encodedPath) const
 {
     QUrl url = m_config.service.url(encodedPath);
-    if (!m_config.service.emulator && !m_config.service.apiKey.isEmpty()) {
+    if (!m_config.service.emulator && !m_config.service.apiKey.isEmpty() && m_config.service.mayCarrySecrets()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_config.service.apiKey.reveal())));
         url.setQuery(query);

@@ -147,6 +147,8 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
 {
     QPointer<ImageFetcher> self(this);
     QNetworkRequest request(url);
+    // Picture URLs name objects that never change (every upload gets a new name), so a cached copy
+    // is used without asking the server again, whatever its cache headers say.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(m_options.maxRedirects);

@@ -15,15 +15,15 @@ namespace {
 constexpr int kMinRowsPerStrip = 64;
 constexpr quint8 kPaethFilter = 4;
 
+// Without branches: on grainy pictures the predictor's choice is random and branches mispredict.
 inline quint8 paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return quint8(a);
-    return quint8(pb <= pc ? b : c);
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int nearer = pa <= pb ? a : b;
+    const int distance = pa <= pb ? pa : pb;
+    return quint8(distance <= pc ? nearer : c);
 }
 
 void filterRow(const uchar *current, const uchar *previous, qsizetype rowBytes, int bpp, uchar *out)
