@@ -76,8 +76,10 @@ QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::generate(Pattern pattern,
         co_return std::optional<QUrl>();
     const ImageDecoder::Limits limits = options.decoding;
     const QByteArray encoded = *bytes;
-    const std::optional<QImage> image =
-        co_await QtConcurrent::run([encoded, limits] { return ImageDecoder::decode(encoded, limits); });
+    // The future is held in a variable: GCC 12 mishandles a lambda temporary awaited in place.
+    QFuture<std::optional<QImage>> decoding =
+        QtConcurrent::run([encoded, limits] { return ImageDecoder::decode(encoded, limits); });
+    const std::optional<QImage> image = co_await decoding;
     if (!image)
         co_return std::optional<QUrl>();
     co_return co_await OpenAIGenerator(feed, options).uploadGenerationUrl(*image, prompt, pattern);
