@@ -20,6 +20,7 @@ private slots:
         QTemporaryDir directory;
         const QString path = directory.filePath(QStringLiteral("preferences.ini"));
         qint64 lastCount = 0;
+        qint64 lastToday = 0;
         for (int round = 0; round < 25; ++round) {
             QProcess writer;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -40,8 +41,13 @@ private slots:
             if (count > 0) {
                 QVERIFY(preferences.object(PreferenceKeys::appLoaded).isValid());
                 QVERIFY(preferences.date(PreferenceKeys::lastGeneratedDate).isValid());
-                // Each round writes the count to both keys in turn: they differ by at most one write.
-                QVERIFY(qAbs(preferences.integer(PreferenceKeys::generatedTodayCount) - count) <= 1);
+                // The count is copied to the second key after each increment, so the copy never
+                // passes the count and never goes back. (Writers killed right after an increment
+                // several rounds in a row leave it more than one behind.)
+                const qint64 today = preferences.integer(PreferenceKeys::generatedTodayCount);
+                QVERIFY(today <= count);
+                QVERIFY(today >= lastToday);
+                lastToday = today;
             }
         }
         QVERIFY(lastCount > 0);

@@ -98,10 +98,15 @@ FakeResponse FakeResponse::close()
 }
 
 FakeHttpServer::FakeHttpServer(QObject *parent)
+    : FakeHttpServer(0, parent)
+{
+    Q_ASSERT(m_port != 0);
+}
+
+FakeHttpServer::FakeHttpServer(quint16 port, QObject *parent)
     : QAbstractHttpServer(parent)
 {
-    m_port = listen(QHostAddress::LocalHost, 0);
-    Q_ASSERT(m_port != 0);
+    m_port = listen(QHostAddress::LocalHost, port);
 }
 
 FakeHttpServer::~FakeHttpServer() = default;
@@ -180,7 +185,7 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
 
 void FakeHttpServer::dispatch(const RecordedRequest &recorded, QTcpSocket *socket)
 {
-    {
+    if (m_recording) {
         QMutexLocker lock(&m_mutex);
         m_requests.append(recorded);
     }

@@ -73,6 +73,8 @@ public:
     using Handler = std::function<FakeResponse(const RecordedRequest &)>;
 
     explicit FakeHttpServer(QObject *parent = nullptr);
+    // Listens on this loopback port (0: any free one); port() is 0 when it could not.
+    FakeHttpServer(quint16 port, QObject *parent);
     ~FakeHttpServer() override;
 
     // Routes are tried in the order added; the path pattern must match the whole decoded path.
@@ -90,6 +92,8 @@ public:
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &pathPattern) const;
     void clearRequests();
+    // A long-running fake need not keep every request it served.
+    void setRecording(bool recording) { m_recording = recording; }
 
     // A loopback port with nothing listening on it, for refused connections.
     static quint16 unusedPort();
@@ -112,6 +116,7 @@ private:
     QList<Route> m_routes;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
+    bool m_recording = true;
     quint16 m_port = 0;
     QUrl m_publicBaseUrl;
     QList<QPair<QString, FakeHttpServer *>> m_mounts;
