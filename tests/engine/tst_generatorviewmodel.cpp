@@ -27,8 +27,8 @@ public:
     GenerationFixture()
     {
         auto store = std::make_shared<FirebaseFeedStore>(
-            FirestoreClient::Config{FirebaseService::forEmulator(firestore.baseUrl()), QStringLiteral("demo-project")},
-            StorageClient::Config{FirebaseService::forEmulator(storage.baseUrl()), QStringLiteral("demo-bucket")});
+            FirestoreClient::Config{FirebaseService::forEmulator(firestore.baseUrl()), QStringLiteral("demo-project"), QStringLiteral("(default)"), {}},
+            StorageClient::Config{FirebaseService::forEmulator(storage.baseUrl()), QStringLiteral("demo-bucket"), {}});
         feed = std::make_unique<FirestoreDB>(store);
         ImageDownloader::Options options;
         downloader = std::make_unique<ImageDownloader>(options);
@@ -54,7 +54,8 @@ public:
         coordinator->generate(pattern, prompt);
         if (!QTest::qWaitFor([&] { return coordinator->generatorStatus.value() != GeneratorStatus::loading; }, 10000))
             return GeneratorStatus::loading;
-        QTest::qWaitFor([&] { return coordinator->pendingStores() == 0; }, 10000);
+        if (!QTest::qWaitFor([&] { return coordinator->pendingStores() == 0; }, 10000))
+            return GeneratorStatus::loading;
         // The feed write is fire and forget: give it a moment to land.
         QTest::qWait(50);
         return coordinator->generatorStatus.value();
@@ -325,7 +326,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fixture.coordinator->generatorStatus.value(), GeneratorStatus::success, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(fixture.coordinator->generatorStatus.value(), GeneratorStatus::failed, 5000);
         QCOMPARE(fixture.coordinator->currentGeneration.value()->prompt, QStringLiteral("quick"));
-        QTest::qWaitFor([&] { return fixture.coordinator->pendingStores() == 0; }, 5000);
+        QVERIFY(QTest::qWaitFor([&] { return fixture.coordinator->pendingStores() == 0; }, 5000));
     }
 
     void coordinatorMayGoAwayMidRequest()
