@@ -25,8 +25,9 @@ FeedbackRecords::Destination FeedbackRecords::fromSettings()
     return {settings.value(Key::AirtableUrl), settings.value(Key::AirtableBaseId), settings.secret(Key::AirtableToken)};
 }
 
-FeedbackRecords::FeedbackRecords(Destination destination)
+FeedbackRecords::FeedbackRecords(Destination destination, NetworkHandlerOptions limits)
     : m_destination(std::move(destination))
+    , m_limits(limits)
 {
 }
 
@@ -85,5 +86,6 @@ void FeedbackRecords::writeRecord(const QString &table, const Fields &fields, Co
                 return;
             }
             completion(std::nullopt);
-        });
+        },
+        m_limits);
 }

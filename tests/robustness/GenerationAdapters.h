@@ -1,0 +1,107 @@
+#pragma once
+
+#include "FaultMatrix.h"
+
+#include "engine/FluxGenerator.h"
+#include "engine/OpenAIGenerator.h"
+#include "engine/StyleCatalogue.h"
+#include "fakes/FakeFal.h"
+#include "fakes/FakeOpenAI.h"
+#include "fakes/FakeTogether.h"
+#include "feed/EmbeddedFeedStore.h"
+#include "feed/FirestoreDB.h"
+#include "platform/net/HttpClient.h"
+
+// The three image routes. Their keys are the remote keys, which the suite sets to the canary.
+namespace FaultMatrix {
+
+inline NetworkHandlerOptions networkLimits()
+{
+    return {kTimeout, kTimeout, kBodyCap};
+}
+
+// What the HTTP JSON client makes of a fault: a refusal by status and a body that is not JSON have
+// fixed domains; everything else is a transport failure, passed on unchanged.
+inline Expectation fetchJsonExpectation(Fault fault)
+{
+    switch (fault) {
+    case Fault::None:
+        return Expectation::success();
+    case Fault::ServerError:
+    case Fault::Unauthorized:
+        return Expectation::failure({}, QString::fromLatin1(NetworkHandler::kInvalidResponseDomain));
+    case Fault::MalformedJson:
+        return Expectation::failure({}, QString::fromLatin1(NetworkHandler::kParsingFailedDomain));
+    default:
+        return Expectation::failure({}, QString::fromLatin1(HttpClient::kTransportDomain));
+    }
+}
+
+class TogetherAdapter final : public ServiceAdapter
+{
+public:
+    FakeHttpServer &fake() override { return m_fake; }
+    QString faultedPath() const override { return QString::fromLatin1(FakeTogether::kPath); }
+    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    {
+        FluxGenerator::Options options;
+        options.togetherBaseUrl = base.toString();
+        options.network = networkLimits();
+        co_return Outcome::of(co_await FluxGenerator(options).generateWithTogether(QStringLiteral("a lighthouse"), PatternType::plain));
+    }
+    Expectation expected(Fault fault) const override { return fetchJsonExpectation(fault); }
+
+private:
+    FakeTogether m_fake;
+};
+
+// The fal queue, with the fault at one step of it: the submission or the status poll.
+class FalAdapter final : public ServiceAdapter
+{
+public:
+    enum class Step { Submit, Status };
+    explicit FalAdapter(Step step)
+        : m_step(step)
+    {
+    }
+
+    FakeHttpServer &fake() override { return m_fake; }
+    QByteArray faultedMethod() const override { return m_step == Step::Submit ? "POST" : "GET"; }
+    QString faultedPath() const override { return m_step == Step::Submit ? QStringLiteral("/.+") : QStringLiteral("/.+/status"); }
+    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    {
+        FluxGenerator::Options options;
+        options.falQueueUrl = base.toString();
+        options.falPollInterval = std::chrono::milliseconds(10);
+        options.falRequestTimeout = kTimeout;
+        options.falTimeout = std::chrono::seconds(5);
+        co_return Outcome::of(co_await FluxGenerator(options).generateWithFal(QStringLiteral("a lighthouse"), PatternType::plain));
+    }
+
+private:
+    Step m_step;
+    FakeFal m_fake;
+};
+
+// OpenAI's answer carries the picture, which is stored in the embedded feed of the data directory.
+class OpenAIAdapter final : public ServiceAdapter
+{
+public:
+    FakeHttpServer &fake() override { return m_fake; }
+    QString faultedPath() const override { return QStringLiteral("/v1/images/generations"); }
+    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    {
+        OpenAIGenerator::Options options;
+        options.baseUrl = base.toString();
+        options.network = networkLimits();
+        const Pattern logo = StyleCatalogue::patternAt(*StyleCatalogue::positionForName(QStringLiteral("Logo")));
+        co_return Outcome::of(co_await OpenAIGenerator(m_feed, options).generate(logo, QStringLiteral("a fox")));
+    }
+    Expectation expected(Fault fault) const override { return fetchJsonExpectation(fault); }
+
+private:
+    FakeOpenAI m_fake;
+    FirestoreDB m_feed{std::make_shared<EmbeddedFeedStore>(EmbeddedFeedStore::defaultDirectory())};
+};
+
+} // namespace FaultMatrix
