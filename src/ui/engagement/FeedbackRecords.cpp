@@ -68,7 +68,8 @@ void FeedbackRecords::writeRecord(const QString &table, const Fields &fields, Co
 {
     NetworkHandler::postJSON(
         address(table), headerText(m_destination.token), bodyText(fields),
-        [completion = std::move(completion)](std::optional<QJsonObject> object, std::optional<Error> error) {
+        [completion = std::move(completion), token = m_destination.token](std::optional<QJsonObject> object,
+                                                                          std::optional<Error> error) {
             if (error) {
                 completion(error);
                 return;
@@ -81,8 +82,9 @@ void FeedbackRecords::writeRecord(const QString &table, const Fields &fields, Co
                 if (text.isEmpty())
                     text = refusal.isString() ? refusal.toString()
                                               : refusal.toObject().value(QStringLiteral("type")).toString();
+                // The service's message may quote the token it refused.
                 completion(Error(QString::fromLatin1(kErrorDomain), -1,
-                                 QStringLiteral("The record was refused: ") + text));
+                                 QStringLiteral("The record was refused: ") + token.redactedFrom(text)));
                 return;
             }
             completion(std::nullopt);
