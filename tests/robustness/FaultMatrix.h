@@ -53,8 +53,15 @@ inline constexpr NamedFault kFaults[] = {
     {Fault::SelfSignedTls, "self-signed tls"},
 };
 
-// Time-outs injected into every client: short, so that a stall costs the suite little.
-inline constexpr std::chrono::milliseconds kTimeout{400};
+// Time-outs injected into every client: short where the answer stalls, so that a stall costs the
+// suite little, and generous elsewhere, so that a busy machine does not turn an answer into a time-out.
+inline constexpr std::chrono::milliseconds kStallTimeout{400};
+inline constexpr std::chrono::milliseconds kAnswerTimeout{5000};
+
+inline std::chrono::milliseconds timeoutFor(Fault fault)
+{
+    return fault == Fault::Stall ? kStallTimeout : kAnswerTimeout;
+}
 // The body cap injected where a client takes one (the others have caps of a few MB of their own).
 inline constexpr qint64 kBodyCap = 1024 * 1024;
 // The filler of an oversized answer: far over every cap in the application.
@@ -131,8 +138,8 @@ public:
     // The request a fault replaces (an empty method matches every method).
     virtual QByteArray faultedMethod() const { return "POST"; }
     virtual QString faultedPath() const = 0;
-    // Calls the service reached at base once, to the end.
-    virtual QCoro::Task<Outcome> run(QUrl base, const LogCapture &log) = 0;
+    // Calls the service reached at base once, to the end, with the time-out injected everywhere.
+    virtual QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &log) = 0;
     // What the service's client promises for the fault.
     virtual Expectation expected(Fault fault) const
     {

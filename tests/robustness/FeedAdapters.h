@@ -21,16 +21,16 @@ inline FirebaseService project(const QUrl &base)
     return service;
 }
 
-inline HttpClient::Options httpLimits()
+inline HttpClient::Options httpLimits(std::chrono::milliseconds timeout)
 {
-    return {kTimeout, kTimeout, kBodyCap};
+    return {timeout, timeout, kBodyCap};
 }
 
-inline FirestoreDB firebaseFeed(const QUrl &firestore, const QUrl &storage)
+inline FirestoreDB firebaseFeed(const QUrl &firestore, const QUrl &storage, std::chrono::milliseconds timeout)
 {
     return FirestoreDB(std::make_shared<FirebaseFeedStore>(
-        FirestoreClient::Config{project(firestore), QStringLiteral("demo-project"), QStringLiteral("(default)"), httpLimits()},
-        StorageClient::Config{project(storage), QStringLiteral("demo-bucket"), httpLimits()}));
+        FirestoreClient::Config{project(firestore), QStringLiteral("demo-project"), QStringLiteral("(default)"), httpLimits(timeout)},
+        StorageClient::Config{project(storage), QStringLiteral("demo-bucket"), httpLimits(timeout)}));
 }
 
 class StorageUploadAdapter final : public ServiceAdapter
@@ -38,11 +38,11 @@ class StorageUploadAdapter final : public ServiceAdapter
 public:
     FakeHttpServer &fake() override { return m_storage; }
     QString faultedPath() const override { return QStringLiteral("/v0/b/[^/]+/o"); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
         QImage picture(16, 16, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        co_return Outcome::of(co_await firebaseFeed(m_firestore.baseUrl(), base).uploadImage(picture));
+        co_return Outcome::of(co_await firebaseFeed(m_firestore.baseUrl(), base, timeout).uploadImage(picture));
     }
     Expectation expected(Fault fault) const override
     {
@@ -63,7 +63,7 @@ class FirestoreCreateAdapter final : public ServiceAdapter
 public:
     FakeHttpServer &fake() override { return m_firestore; }
     QString faultedPath() const override { return QStringLiteral("/v1/projects/[^/]+/databases/[^/]+/documents/generations"); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &log) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &log) override
     {
         FeedGeneration record;
         record.imageUrl = QStringLiteral("https://example.com/picture.png");
@@ -72,7 +72,7 @@ public:
         record.createdAt = QDateTime::currentDateTimeUtc();
         record.userId = QStringLiteral("00000000-0000-4000-8000-000000000001");
         record.nsfw = false;
-        firebaseFeed(base, m_storage.baseUrl()).createGeneration(record);
+        firebaseFeed(base, m_storage.baseUrl(), timeout).createGeneration(record);
         while (FirestoreDB::writesInFlight() > 0)
             co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         for (const QString &line : log.lines()) {
@@ -104,9 +104,9 @@ public:
 
     FakeHttpServer &fake() override { return m_firestore; }
     QString faultedPath() const override { return QStringLiteral("/v1/projects/[^/]+/databases/[^/]+/documents:runQuery"); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
-        FirestoreDB feed = firebaseFeed(base, m_storage.baseUrl());
+        FirestoreDB feed = firebaseFeed(base, m_storage.baseUrl(), timeout);
         if (m_scope == Scope::Global)
             co_return Outcome::of(co_await feed.globalFeed());
         co_return Outcome::of(co_await feed.userFeed());

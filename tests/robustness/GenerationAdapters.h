@@ -15,9 +15,9 @@
 // The three image routes. Their keys are the remote keys, which the suite sets to the canary.
 namespace FaultMatrix {
 
-inline NetworkHandlerOptions networkLimits()
+inline NetworkHandlerOptions networkLimits(std::chrono::milliseconds timeout)
 {
-    return {kTimeout, kTimeout, kBodyCap};
+    return {timeout, timeout, kBodyCap};
 }
 
 // What the HTTP JSON client makes of a fault: a refusal by status and a body that is not JSON have
@@ -42,11 +42,11 @@ class TogetherAdapter final : public ServiceAdapter
 public:
     FakeHttpServer &fake() override { return m_fake; }
     QString faultedPath() const override { return QString::fromLatin1(FakeTogether::kPath); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
         FluxGenerator::Options options;
         options.togetherBaseUrl = base.toString();
-        options.network = networkLimits();
+        options.network = networkLimits(timeout);
         co_return Outcome::of(co_await FluxGenerator(options).generateWithTogether(QStringLiteral("a lighthouse"), PatternType::plain));
     }
     Expectation expected(Fault fault) const override { return fetchJsonExpectation(fault); }
@@ -68,12 +68,12 @@ public:
     FakeHttpServer &fake() override { return m_fake; }
     QByteArray faultedMethod() const override { return m_step == Step::Submit ? "POST" : "GET"; }
     QString faultedPath() const override { return m_step == Step::Submit ? QStringLiteral("/.+") : QStringLiteral("/.+/status"); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
         FluxGenerator::Options options;
         options.falQueueUrl = base.toString();
         options.falPollInterval = std::chrono::milliseconds(10);
-        options.falRequestTimeout = kTimeout;
+        options.falRequestTimeout = timeout;
         options.falTimeout = std::chrono::seconds(5);
         co_return Outcome::of(co_await FluxGenerator(options).generateWithFal(QStringLiteral("a lighthouse"), PatternType::plain));
     }
@@ -89,11 +89,11 @@ class OpenAIAdapter final : public ServiceAdapter
 public:
     FakeHttpServer &fake() override { return m_fake; }
     QString faultedPath() const override { return QStringLiteral("/v1/images/generations"); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
         OpenAIGenerator::Options options;
         options.baseUrl = base.toString();
-        options.network = networkLimits();
+        options.network = networkLimits(timeout);
         const Pattern logo = StyleCatalogue::patternAt(*StyleCatalogue::positionForName(QStringLiteral("Logo")));
         co_return Outcome::of(co_await OpenAIGenerator(m_feed, options).generate(logo, QStringLiteral("a fox")));
     }

@@ -24,7 +24,7 @@ public:
 
     FakeHttpServer &fake() override { return m_fake; }
     QString faultedPath() const override { return QStringLiteral("/track/?"); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &log) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &log) override
     {
         MixpanelClient::Options options;
         options.serverUrl = base;
@@ -32,7 +32,7 @@ public:
         options.dataDirectory = m_directory.path();
         options.automaticEvents = false;
         options.flushInterval = std::chrono::hours(1);
-        options.http = {kTimeout, kTimeout, 64 * 1024};
+        options.http = {timeout, timeout, 64 * 1024};
         auto client = std::make_unique<MixpanelClient>(options);
         for (int i = 0; i < kEvents; ++i)
             client->track(QStringLiteral("Generate Pressed"), {{QStringLiteral("prompt"), QStringLiteral("prompt %1").arg(i)}});
@@ -75,12 +75,12 @@ class AirtableAdapter final : public ServiceAdapter
 public:
     FakeHttpServer &fake() override { return m_fake; }
     QString faultedPath() const override { return QStringLiteral("/v0/[^/]+/[^/]+"); }
-    QCoro::Task<Outcome> run(QUrl base, const LogCapture &) override
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
         auto promise = std::make_shared<QPromise<std::optional<Error>>>();
         QFuture<std::optional<Error>> written = promise->future();
         promise->start();
-        const FeedbackRecords records({base.toString(), QString::fromLatin1(kBaseId), Secret(canary())}, {kTimeout, kTimeout, kBodyCap});
+        const FeedbackRecords records({base.toString(), QString::fromLatin1(kBaseId), Secret(canary())}, {timeout, timeout, kBodyCap});
         records.writeFeedback(QStringLiteral("more styles, please"), [promise](std::optional<Error> error) {
             promise->addResult(error);
             promise->finish();

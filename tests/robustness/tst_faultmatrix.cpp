@@ -145,16 +145,18 @@ private slots:
         LogCapture log;
         const QUrl base = prepare(*adapter, fault);
 
+        const std::chrono::milliseconds timeout = timeoutFor(fault);
         QElapsedTimer clock;
         clock.start();
-        const std::optional<Outcome> outcome = runBounded(adapter->run(base, log), kTimeout + std::chrono::seconds(10));
+        const std::optional<Outcome> outcome = runBounded(adapter->run(base, timeout, log), timeout + std::chrono::seconds(10));
         const qint64 elapsed = clock.elapsed();
         if (!outcome) {
             // The call is still under way and may touch the adapter: let it leak.
             Q_UNUSED(adapter.release());
             QFAIL("the call never ended");
         }
-        QVERIFY2(elapsed <= (kTimeout + std::chrono::seconds(1)).count(), qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
+        // A hang guard, not a measure of speed: every call ends within its time-out and a second.
+        QVERIFY2(elapsed <= (timeout + std::chrono::seconds(1)).count(), qPrintable(QStringLiteral("took %1 ms").arg(elapsed)));
 
         const Expectation expected = adapter->expected(fault);
         QVERIFY2(outcome->kind == expected.kind, qPrintable(outcome->describe()));
@@ -188,7 +190,7 @@ private slots:
         FakeHttpServer fake;
         fake.on("GET", QStringLiteral("/ping"), [](const RecordedRequest &) { return FakeResponse::raw("pong", 200, "text/plain"); });
         const QUrl secure(fake.enableTls().toString() + QStringLiteral("/ping"));
-        const HttpClient::Options limits{kTimeout * 5, kTimeout * 5, kBodyCap};
+        const HttpClient::Options limits{kAnswerTimeout, kAnswerTimeout, kBodyCap};
 
         const auto untrusted = runBounded(HttpClient::send(QNetworkRequest(secure), "GET", {}, limits), std::chrono::seconds(10));
         QVERIFY(untrusted && !untrusted->ok());
