@@ -7,9 +7,11 @@
 #include "engine/StyleCatalogue.h"
 #include "fakes/FakeFal.h"
 #include "fakes/FakeOpenAI.h"
+#include "fakes/FakePictures.h"
 #include "fakes/FakeTogether.h"
 #include "feed/EmbeddedFeedStore.h"
 #include "feed/FirestoreDB.h"
+#include "platform/images/ImageDownloader.h"
 #include "platform/net/HttpClient.h"
 
 // The three image routes. Their keys are the remote keys, which the suite sets to the canary.
@@ -102,6 +104,38 @@ public:
 private:
     FakeOpenAI m_fake;
     FirestoreDB m_feed{std::make_shared<EmbeddedFeedStore>(EmbeddedFeedStore::defaultDirectory())};
+};
+
+// The storing step of a result downloads the picture from the service's own address: no picture
+// comes back, whatever the fault.
+class PictureDownloadAdapter final : public ServiceAdapter
+{
+public:
+    PictureDownloadAdapter() { FakePictures::serve(m_fake); }
+
+    FakeHttpServer &fake() override { return m_fake; }
+    QByteArray faultedMethod() const override { return "GET"; }
+    QString faultedPath() const override { return QStringLiteral("/pictures/.*"); }
+    QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
+    {
+        ImageDownloader::Options options;
+        options.idleTimeout = timeout;
+        options.totalTimeout = timeout;
+        options.maxBodyBytes = kBodyCap;
+        m_downloader = std::make_unique<ImageDownloader>(options);
+        m_downloader->policy().allowOrigin(base.adjusted(QUrl::RemovePath));
+        const QUrl picture(base.toString() + FakePictures::url(m_fake, QStringLiteral("result"), QStringLiteral("png")).path());
+        const std::optional<QImage> image = co_await m_downloader->load(picture, ImagePriority::High);
+        co_return image && !image->isNull() ? Outcome::success() : Outcome::absent();
+    }
+    Expectation expected(Fault fault) const override
+    {
+        return fault == Fault::None ? Expectation::success() : Expectation{Outcome::Kind::Absent, {}, {}};
+    }
+
+private:
+    FakeHttpServer m_fake;
+    std::unique_ptr<ImageDownloader> m_downloader;
 };
 
 } // namespace FaultMatrix

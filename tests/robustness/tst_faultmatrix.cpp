@@ -33,6 +33,7 @@ const std::map<QString, AdapterFactory> &adapters()
         {QStringLiteral("fal submit"), [] { return std::make_unique<FalAdapter>(FalAdapter::Step::Submit); }},
         {QStringLiteral("fal status"), [] { return std::make_unique<FalAdapter>(FalAdapter::Step::Status); }},
         {QStringLiteral("openai"), [] { return std::make_unique<OpenAIAdapter>(); }},
+        {QStringLiteral("picture download"), [] { return std::make_unique<PictureDownloadAdapter>(); }},
         {QStringLiteral("storage upload"), [] { return std::make_unique<StorageUploadAdapter>(); }},
         {QStringLiteral("firestore create"), [] { return std::make_unique<FirestoreCreateAdapter>(); }},
         {QStringLiteral("firestore global feed"),
