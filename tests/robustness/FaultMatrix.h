@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-// The pieces of the fault matrix: the faults, what a call came to, what the specification expects,
+// The pieces of the fault matrix: the faults, what a call came to, what each client promises,
 // and the adapter through which each hosted service is pointed at a fake and called once.
 namespace FaultMatrix {
 
