@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 
+#include <cstdio>
+
 // Kills a process that keeps writing preferences at random moments; the store must always open with
 // whole values, and counts never go back.
 class TestPreferencesCrash : public QObject
@@ -20,7 +22,7 @@ private slots:
         QTemporaryDir directory;
         const QString path = directory.filePath(QStringLiteral("preferences.ini"));
         qint64 lastCount = 0;
-        qint64 lastToday = 0;
+        qint64 lastCopy = 0;
         for (int round = 0; round < 25; ++round) {
             QProcess writer;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,6 +30,8 @@ private slots:
             writer.setProcessEnvironment(environment);
             writer.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(writer.waitForStarted());
+            // Kill moments count from the first write, not from a start that may be slow under load.
+            QVERIFY(writer.waitForReadyRead(10000));
             QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 60)));
             writer.kill();
             writer.waitForFinished();
@@ -41,13 +45,12 @@ private slots:
             if (count > 0) {
                 QVERIFY(preferences.object(PreferenceKeys::appLoaded).isValid());
                 QVERIFY(preferences.date(PreferenceKeys::lastGeneratedDate).isValid());
-                // The count is copied to the second key after each increment, so the copy never
-                // passes the count and never goes back. (Writers killed right after an increment
-                // several rounds in a row leave it more than one behind.)
-                const qint64 today = preferences.integer(PreferenceKeys::generatedTodayCount);
-                QVERIFY(today <= count);
-                QVERIFY(today >= lastToday);
-                lastToday = today;
+                // The count is copied to the second key after each increment: a kill between the two
+                // writes leaves the copy behind (by one per such round), never ahead, never going back.
+                const qint64 copy = preferences.integer(PreferenceKeys::generatedTodayCount);
+                QVERIFY(copy <= count);
+                QVERIFY(copy >= lastCopy);
+                lastCopy = copy;
             }
         }
         QVERIFY(lastCount > 0);
@@ -58,6 +61,8 @@ static int writeForever(const QString &path)
 {
     Preferences preferences(path);
     preferences.isFirstLaunch();
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
     for (;;) {
         preferences.setObject(PreferenceKeys::lastGeneratedDate, QDateTime::currentDateTimeUtc());
         preferences.increment(PreferenceKeys::appOpenCount);

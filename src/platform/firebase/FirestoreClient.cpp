@@ -32,9 +32,9 @@ FirestoreClient::FirestoreClient(Config config)
 {
 }
 
-Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::Response &response)
+Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::Response &response, const Secret &credential)
 {
-    const QString message = errorObject(response.body).value(QStringLiteral("message")).toString();
+    const QString message = credential.redactedFrom(errorObject(response.body).value(QStringLiteral("message")).toString());
     if (!message.isEmpty())
         return Error(domain, response.statusCode, message);
     return Error(domain, response.statusCode,
@@ -70,7 +70,7 @@ QCoro::Task<Result<QJsonObject>> FirestoreClient::createDocument(QString collect
     if (!answer)
         co_return answer.error();
     if (!isSuccess(answer.value().statusCode))
-        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isObject())
         co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
@@ -91,7 +91,7 @@ QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject st
     if (!answer)
         co_return answer.error();
     if (!isSuccess(answer.value().statusCode))
-        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isArray())
         co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
@@ -101,7 +101,7 @@ QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject st
         if (entry.contains(QStringLiteral("error")))
             co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), HttpClient::Response{
                 int(entry.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt(500)),
-                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}});
+                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}}, m_config.service.apiKey);
         const QJsonValue found = entry.value(QStringLiteral("document"));
         if (found.isObject())
             documents.append(found.toObject());

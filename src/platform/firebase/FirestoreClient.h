@@ -32,8 +32,9 @@ public:
     // The documents of the answer, in its order; an answer without documents is an empty list.
     QCoro::Task<Result<QList<QJsonObject>>> runQuery(QJsonObject structuredQuery) const;
 
-    // An error value for a non-2xx answer: the service's message when it sent one.
-    static Error errorFromAnswer(const QString &domain, const HttpClient::Response &response);
+    // An error value for a non-2xx answer: the service's message when it sent one, with the
+    // credential blanked out should the message quote it.
+    static Error errorFromAnswer(const QString &domain, const HttpClient::Response &response, const Secret &credential = {});
 
 private:
     QNetworkRequest request(const QString &encodedPath) const;

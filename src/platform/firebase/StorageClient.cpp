@@ -59,7 +59,7 @@ QCoro::Task<Result<std::optional<QJsonObject>>> StorageClient::upload(QString ob
     if (!answer)
         co_return answer.error();
     if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
-        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isObject() || document.object().isEmpty())
         co_return std::optional<QJsonObject>();
@@ -76,7 +76,7 @@ QCoro::Task<Result<QJsonObject>> StorageClient::metadata(QString objectName) con
     if (!answer)
         co_return answer.error();
     if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
-        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isObject())
         co_return storageError(InvalidAnswer, "The file store sent an answer that could not be read.");
