@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "AwaitTask.h"
+#include "TaskWait.h"
 #include "config/PreferenceKeys.h"
 #include "config/Preferences.h"
 #include "feed/EmbeddedFeedStore.h"
@@ -128,7 +128,7 @@ class TestCrashSafety : public QObject
         m_last.records = documents.value().size();
         // And as the application reads it.
         FirestoreDB feed(std::make_shared<EmbeddedFeedStore>(feedDirectory(m_directory.path())));
-        const auto newest = AwaitTask::run(feed.globalFeed());
+        const auto newest = waitForTask(feed.globalFeed());
         QVERIFY(newest.ok());
         QCOMPARE(newest.value().size(), std::min<qsizetype>(documents.value().size(), FirestoreDB::kFeedLimit));
     }
