@@ -76,7 +76,8 @@ QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::generate(Pattern pattern,
         co_return std::optional<QUrl>();
     const ImageDecoder::Limits limits = options.decoding;
     const QByteArray encoded = *bytes;
-    // The future is held in a variable: GCC 12 mishandles a lambda temporary awaited in place.
+    // Awaited as a named future: GCC 12 destroys a temporary inside a co_await expression twice,
+    // which here released the picture bytes one time too many.
     QFuture<std::optional<QImage>> decoding =
         QtConcurrent::run([encoded, limits] { return ImageDecoder::decode(encoded, limits); });
     const std::optional<QImage> image = co_await decoding;

@@ -16,7 +16,10 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/images/ImageDownloader.h"
 
+#include <QBuffer>
 #include <QCoroSignal>
+#include <QJsonArray>
+#include <QRandomGenerator>
 
 using namespace std::chrono_literals;
 
@@ -216,6 +219,41 @@ private slots:
             nsfw.append(document.fields.value(QStringLiteral("nsfw")).toObject().value(QStringLiteral("booleanValue")).toBool());
         std::sort(nsfw.begin(), nsfw.end());
         QCOMPARE(nsfw, (QList<bool>{false, true}));
+    }
+
+    // The picture bytes of the answer are shared by several owners while they are decoded; each
+    // stored copy must be the whole picture, however large, however many times in a row.
+    void openAIPicturesAreStoredWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << QSize(16, 16);
+        QTest::newRow("tens of kilobytes") << QSize(120, 90);
+    }
+    void openAIPicturesAreStoredWhole()
+    {
+        QFETCH(QSize, size);
+        QImage picture(size, QImage::Format_RGB32);
+        QRandomGenerator random(size.width());
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, random.generate() | 0xff000000);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+
+        GenerationFixture fixture;
+        fixture.openAI.answerWith(FakeResponse::json(QJsonObject{
+            {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(png.toBase64())}}}}}));
+        for (int round = 0; round < 3; ++round)
+            QCOMPARE(fixture.run(StyleCatalogue::patternAt(1), QStringLiteral("a fox")), GeneratorStatus::success);
+        QCOMPARE(fixture.storage.objects().size(), 6);
+        for (const FakeStorage::Object &object : fixture.storage.objects()) {
+            QImage stored;
+            QVERIFY(stored.loadFromData(object.bytes, "PNG"));
+            QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), picture);
+        }
     }
 
     void falGenerationUsesTheQueue()

@@ -27,6 +27,12 @@ private slots:
         QTest::newRow("date only") << QStringLiteral("2024-05-01") << qint64(-1);
         QTest::newRow("month 13") << QStringLiteral("2024-13-01T12:30:15Z") << qint64(-1);
         QTest::newRow("text") << QStringLiteral("yesterday") << qint64(-1);
+        const qint64 first = QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() * 1000000;
+        const qint64 last = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()).toSecsSinceEpoch() * 1000000;
+        QTest::newRow("first instant") << QStringLiteral("0001-01-01T00:00:00Z") << first;
+        QTest::newRow("last instant") << QStringLiteral("9999-12-31T23:59:59.999999999Z") << last + 999999;
+        QTest::newRow("offset into year 10000") << QStringLiteral("9999-12-31T23:59:59.999999-10:00") << qint64(-1);
+        QTest::newRow("offset into year 0") << QStringLiteral("0001-01-01T00:30:00+01:00") << qint64(-1);
     }
     void timestampsParse()
     {

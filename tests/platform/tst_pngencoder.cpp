@@ -13,6 +13,21 @@
 namespace {
 
 // Smooth colour fields with fine grain, like a generated picture.
+// Flat art: areas of one colour and a gradient, where run-length coding alone does badly.
+QImage flat(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(250, 244, 230));
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, Qt::darkBlue);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(QRect(QPoint(0, 0), size / 2), gradient);
+    painter.setBrush(Qt::red);
+    painter.drawEllipse(QRect(QPoint(size.width() / 3, size.height() / 3), size / 3));
+    return image;
+}
+
 QImage photographic(QSize size, QImage::Format format)
 {
     QImage image(size, format);
@@ -79,6 +94,7 @@ private slots:
         QTest::newRow("1x1") << photographic(QSize(1, 1), QImage::Format_RGB32);
         QTest::newRow("odd sizes") << photographic(QSize(3, 7), QImage::Format_RGB32);
         QTest::newRow("many strips") << photographic(QSize(301, 1024), QImage::Format_RGB32);
+        QTest::newRow("many strips, flat") << flat(QSize(640, 1024));
         QTest::newRow("tall and narrow") << photographic(QSize(2, 700), QImage::Format_RGB32);
         QTest::newRow("alpha") << withAlpha(QSize(130, 257));
         QTest::newRow("indexed") << photographic(QSize(90, 70), QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
@@ -119,9 +135,16 @@ private slots:
         QCOMPARE(actual, expected);
     }
 
+    void outputIsNearQtsDefaultSize_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("photographic") << photographic(QSize(512, 512), QImage::Format_RGB32);
+        QTest::newRow("flat art") << flat(QSize(512, 512));
+    }
+
     void outputIsNearQtsDefaultSize()
     {
-        const QImage image = photographic(QSize(512, 512), QImage::Format_RGB32);
+        QFETCH(QImage, image);
         const qsizetype ours = PngEncoder::encode(image).size();
         const qsizetype qts = qtDefaultPng(image).size();
         QVERIFY2(ours <= qts * 5 / 4, qPrintable(QStringLiteral("%1 bytes against %2").arg(ours).arg(qts)));

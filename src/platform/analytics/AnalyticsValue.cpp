@@ -7,6 +7,9 @@ struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// clang before 17 does not deduce aggregate template arguments by itself.
+template<class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 

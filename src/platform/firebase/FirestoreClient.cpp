@@ -92,19 +92,24 @@ QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject st
         co_return answer.error();
     if (!isSuccess(answer.value().statusCode))
         co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
-    const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
+    co_return parseQueryAnswer(answer.value().body, m_config.service.apiKey);
+}
+
+Result<QList<QJsonObject>> FirestoreClient::parseQueryAnswer(const QByteArray &body, const Secret &credential)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isArray())
-        co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
+        return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
     QList<QJsonObject> documents;
     for (const QJsonValue &element : document.array()) {
         const QJsonObject entry = element.toObject();
         if (entry.contains(QStringLiteral("error")))
-            co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), HttpClient::Response{
+            return errorFromAnswer(QString::fromLatin1(kErrorDomain), HttpClient::Response{
                 int(entry.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt(500)),
-                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}}, m_config.service.apiKey);
+                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}}, credential);
         const QJsonValue found = entry.value(QStringLiteral("document"));
         if (found.isObject())
             documents.append(found.toObject());
     }
-    co_return documents;
+    return documents;
 }

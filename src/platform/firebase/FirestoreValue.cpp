@@ -107,7 +107,13 @@ std::optional<qint64> parseTimestampMicros(const QString &text)
     if (!local.isValid())
         return std::nullopt;
     const QString fraction = (match.captured(7) + QStringLiteral("000000")).left(6);
-    return local.toSecsSinceEpoch() * 1000000 + fraction.toLongLong();
+    const qint64 micros = local.toSecsSinceEpoch() * 1000000 + fraction.toLongLong();
+    // Firestore's range in UTC: an offset must not carry the instant to year 0 or 10000.
+    static const qint64 first = QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() * 1000000;
+    static const qint64 last = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc()).toSecsSinceEpoch() * 1000000 + 999999;
+    if (micros < first || micros > last)
+        return std::nullopt;
+    return micros;
 }
 
 } // namespace FirestoreValue

@@ -26,7 +26,8 @@ bool isNull(const QJsonValue &value);
 // RFC 3339 as Firestore writes it: UTC, "Z", millisecond fraction.
 QString formatTimestamp(const QDateTime &date);
 // Microseconds since the epoch of an RFC 3339 text (0 to 9 fraction digits, "Z" or an offset).
-// Firestore keeps timestamps at microseconds; further digits are cut off.
+// Firestore keeps timestamps at microseconds; further digits are cut off. Instants outside
+// 0001-01-01T00:00:00Z to 9999-12-31T23:59:59.999999Z are refused, as Firestore does.
 std::optional<qint64> parseTimestampMicros(const QString &text);
 
 } // namespace FirestoreValue

@@ -60,10 +60,7 @@ QCoro::Task<Result<std::optional<QJsonObject>>> StorageClient::upload(QString ob
         co_return answer.error();
     if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
         co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
-    const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
-    if (!document.isObject() || document.object().isEmpty())
-        co_return std::optional<QJsonObject>();
-    co_return std::optional<QJsonObject>(document.object());
+    co_return parseUploadAnswer(answer.value().body);
 }
 
 QCoro::Task<Result<QJsonObject>> StorageClient::metadata(QString objectName) const
@@ -77,10 +74,23 @@ QCoro::Task<Result<QJsonObject>> StorageClient::metadata(QString objectName) con
         co_return answer.error();
     if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
         co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
-    const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
+    co_return parseMetadataAnswer(answer.value().body);
+}
+
+std::optional<QJsonObject> StorageClient::parseUploadAnswer(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject() || document.object().isEmpty())
+        return std::nullopt;
+    return document.object();
+}
+
+Result<QJsonObject> StorageClient::parseMetadataAnswer(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject())
-        co_return storageError(InvalidAnswer, "The file store sent an answer that could not be read.");
-    co_return document.object();
+        return storageError(InvalidAnswer, "The file store sent an answer that could not be read.");
+    return document.object();
 }
 
 QUrl StorageClient::downloadUrl(const QString &objectName, const QString &token) const

@@ -35,6 +35,10 @@ public:
 
     // {storage}/v0/b/{bucket}/o/{name with "/" as %2F}?alt=media&token={token}
     QUrl downloadUrl(const QString &objectName, const QString &token) const;
+    // The metadata of a 2xx upload answer body: absent when it carried none.
+    static std::optional<QJsonObject> parseUploadAnswer(const QByteArray &body);
+    // The metadata of a 2xx metadata answer body.
+    static Result<QJsonObject> parseMetadataAnswer(const QByteArray &body);
     // The first of the metadata's comma-separated download tokens.
     static std::optional<QString> firstDownloadToken(const QJsonObject &metadata);
 

@@ -21,6 +21,9 @@ std::optional<QImage> decode(const QByteArray &bytes, Limits limits)
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
+    // The header may not tell the truth: a GIF's first frame can be small on a huge canvas.
+    if (image.width() > limits.maxSide || image.height() > limits.maxSide)
+        return std::nullopt;
     return image;
 }
 

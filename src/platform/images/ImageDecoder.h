@@ -13,7 +13,7 @@ namespace ImageDecoder {
 struct Limits
 {
     int allocationLimitMegabytes = 128; // Qt refuses pictures that would need more
-    int maxSide = 8192; // pixels, checked against the header before decoding
+    int maxSide = 8192; // pixels, checked against the header before decoding and the picture after
 };
 
 std::optional<QImage> decode(const QByteArray &bytes, Limits limits = {});

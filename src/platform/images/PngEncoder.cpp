@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kMinRowsPerStrip = 64;
 constexpr quint8 kPaethFilter = 4;
+// Strips that run-length coding shrinks to under a tenth are "flat" (see compressStrip).
+constexpr qsizetype kFlatRatio = 10;
 
 // Without branches: on grainy pictures the predictor's choice is random and branches mispredict.
 inline quint8 paeth(int a, int b, int c)
@@ -52,8 +54,28 @@ struct Strip
     bool ok = false;
 };
 
-// Filters and deflates the strip's rows as raw deflate blocks; all but the last strip end with a
-// sync flush so that the strips join into one stream.
+// Raw deflate blocks of the input; all but the last strip end with a sync flush so that the strips
+// join into one stream.
+bool deflateInto(QByteArray &out, const Bytef *input, qsizetype length, bool last, int level, int strategy)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, strategy) != Z_OK)
+        return false;
+    out.resize(qsizetype(deflateBound(&stream, uLong(length))) + 64);
+    stream.next_in = const_cast<Bytef *>(input);
+    stream.avail_in = uInt(length);
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0);
+    out.resize(out.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return complete;
+}
+
+// Filters and deflates the strip's rows. Run-length coding is fast and as good as LZ77 on photographs;
+// flat pictures (drawn art, gradients) repeat whole sequences of filtered bytes that only LZ77 finds,
+// and for such well-compressible rows matching is cheap, so they get a second try with it.
 void compressStrip(Strip &strip, const QImage &image, int bpp, QByteArray &filtered)
 {
     const qsizetype rowBytes = qsizetype(image.width()) * bpp;
@@ -66,19 +88,14 @@ void compressStrip(Strip &strip, const QImage &image, int bpp, QByteArray &filte
     const qsizetype length = (strip.endRow - strip.firstRow) * stride;
     strip.adler = adler32_z(1, input, size_t(length));
 
-    z_stream stream{};
-    if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK)
+    if (!deflateInto(strip.deflated, input, length, strip.last, 1, Z_RLE))
         return;
-    strip.deflated.resize(qsizetype(deflateBound(&stream, uLong(length))) + 64);
-    stream.next_in = const_cast<Bytef *>(input);
-    stream.avail_in = uInt(length);
-    stream.next_out = reinterpret_cast<Bytef *>(strip.deflated.data());
-    stream.avail_out = uInt(strip.deflated.size());
-    const int result = deflate(&stream, strip.last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool complete = strip.last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0);
-    strip.deflated.resize(strip.deflated.size() - qsizetype(stream.avail_out));
-    deflateEnd(&stream);
-    strip.ok = complete;
+    if (strip.deflated.size() * kFlatRatio < length) {
+        QByteArray matched;
+        if (deflateInto(matched, input, length, strip.last, 5, Z_DEFAULT_STRATEGY) && matched.size() < strip.deflated.size())
+            strip.deflated = std::move(matched);
+    }
+    strip.ok = true;
 }
 
 void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
@@ -122,7 +139,7 @@ QByteArray encode(const QImage &source)
     }
     QtConcurrent::blockingMap(strips, [&image, bpp, &filtered](Strip &strip) { compressStrip(strip, image, bpp, filtered); });
 
-    QByteArray zlib("\x78\x01", 2); // deflate, 32 KiB window, fastest level
+    QByteArray zlib("\x78\x01", 2); // deflate, 32 KiB window (the level field is only a hint)
     uLong adler = 1;
     for (const Strip &strip : std::as_const(strips)) {
         if (!strip.ok)

@@ -1,0 +1,59 @@
+#include "BenchMain.h"
+#include "GenerationRig.h"
+
+// Client overhead of one generation against zero-latency loopback fakes: from the send action to
+// the published result, per route, against a bare QNetworkAccessManager making the same exchanges
+// (same bytes, same fakes) one after another. Budget: ≤ 20 ms over the bare exchanges.
+
+namespace {
+
+FakeServices &services()
+{
+    static FakeServices fakes;
+    static const bool large = (fakes.useLargePictures(), true);
+    Q_UNUSED(large);
+    return fakes;
+}
+
+using Route = GenerationRig::Route;
+
+void BM_Generation(benchmark::State &state)
+{
+    const auto route = Route(state.range(0));
+    GenerationRig rig(services());
+    rig.choose(route);
+    for (auto _ : state) {
+        if (rig.generate() != GeneratorStatus::success) {
+            state.SkipWithError("the generation failed");
+            break;
+        }
+        state.PauseTiming();
+        rig.waitForStoring();
+        services().nextTogetherPicture();
+        state.ResumeTiming();
+    }
+    state.SetLabel(GenerationRig::name(route));
+}
+
+void BM_BareExchanges(benchmark::State &state)
+{
+    const auto route = Route(state.range(0));
+    GenerationRig rig(services());
+    const auto exchanges = rig.routeExchanges(route);
+    for (auto _ : state) {
+        if (!rig.replay(exchanges)) {
+            state.SkipWithError("a bare exchange failed");
+            break;
+        }
+    }
+    state.counters["exchanges"] = double(exchanges.size());
+    state.SetLabel(GenerationRig::name(route));
+}
+
+} // namespace
+
+// Argument: 0 Together AI, 1 fal queue, 2 OpenAI (picture stored before it is published).
+BENCHMARK(BM_BareExchanges)->ArgName("route")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Generation)->ArgName("route")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+PIXOVERA_BENCHMARK_MAIN()
