@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 
+#include <cstdio>
+
 // Kills a process that keeps writing preferences at random moments; the store must always open with
 // whole values, and counts never go back.
 class TestPreferencesCrash : public QObject
@@ -20,6 +22,7 @@ private slots:
         QTemporaryDir directory;
         const QString path = directory.filePath(QStringLiteral("preferences.ini"));
         qint64 lastCount = 0;
+        qint64 lastCopy = 0;
         for (int round = 0; round < 25; ++round) {
             QProcess writer;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -27,6 +30,8 @@ private slots:
             writer.setProcessEnvironment(environment);
             writer.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(writer.waitForStarted());
+            // Kill moments count from the first write, not from a start that may be slow under load.
+            QVERIFY(writer.waitForReadyRead(10000));
             QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 60)));
             writer.kill();
             writer.waitForFinished();
@@ -40,8 +45,12 @@ private slots:
             if (count > 0) {
                 QVERIFY(preferences.object(PreferenceKeys::appLoaded).isValid());
                 QVERIFY(preferences.date(PreferenceKeys::lastGeneratedDate).isValid());
-                // Each round writes the count to both keys in turn: they differ by at most one write.
-                QVERIFY(qAbs(preferences.integer(PreferenceKeys::generatedTodayCount) - count) <= 1);
+                // The count is copied to the second key after each increment: a kill between the two
+                // writes leaves the copy behind (by one per such round), never ahead, never going back.
+                const qint64 copy = preferences.integer(PreferenceKeys::generatedTodayCount);
+                QVERIFY(copy <= count);
+                QVERIFY(copy >= lastCopy);
+                lastCopy = copy;
             }
         }
         QVERIFY(lastCount > 0);
@@ -52,6 +61,8 @@ static int writeForever(const QString &path)
 {
     Preferences preferences(path);
     preferences.isFirstLaunch();
+    std::fputs("writing\n", stdout);
+    std::fflush(stdout);
     for (;;) {
         preferences.setObject(PreferenceKeys::lastGeneratedDate, QDateTime::currentDateTimeUtc());
         preferences.increment(PreferenceKeys::appOpenCount);

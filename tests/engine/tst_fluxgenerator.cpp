@@ -1,4 +1,4 @@
-#include "AwaitTask.h"
+#include "TaskWait.h"
 #include "TestSupport.h"
 
 #include "config/PreferenceKeys.h"
@@ -64,12 +64,12 @@ private:
 
     FluxGenerator::Outcome together(const QString &prompt, PatternType kind = PatternType::plain, QString base = {})
     {
-        return AwaitTask::run(generator(base).generateWithTogether(prompt, kind));
+        return waitForTask(generator(base).generateWithTogether(prompt, kind));
     }
 
     FluxGenerator::Outcome fal(const QString &prompt, PatternType kind = PatternType::plain)
     {
-        return AwaitTask::run(generator().generateWithFal(prompt, kind));
+        return waitForTask(generator().generateWithFal(prompt, kind));
     }
 
     QJsonObject sentBody() const
@@ -80,7 +80,7 @@ private:
 
     static QImage download(const QUrl &url)
     {
-        auto answer = AwaitTask::run(HttpClient::send(QNetworkRequest(url), "GET"));
+        auto answer = waitForTask(HttpClient::send(QNetworkRequest(url), "GET"));
         return answer && answer.value().statusCode == 200 ? QImage::fromData(answer.value().body) : QImage();
     }
 
@@ -420,7 +420,7 @@ private slots:
         options.falQueueUrl = m_fal->baseUrl().toString();
         options.falPollInterval = 10ms;
         options.falTimeout = 300ms;
-        const auto result = AwaitTask::run(FluxGenerator(options).generateWithFal(QStringLiteral("a cat"), PatternType::plain));
+        const auto result = waitForTask(FluxGenerator(options).generateWithFal(QStringLiteral("a cat"), PatternType::plain));
         QVERIFY(!result.ok());
         QCOMPARE(result.error().domain(), QString::fromLatin1(FalClient::kErrorDomain));
         QCOMPARE(result.error().code(), int(FalClient::TimedOut));
@@ -433,7 +433,7 @@ private slots:
         auto owned = std::make_unique<FluxGenerator>(generator());
         auto task = owned->generateWithTogether(QStringLiteral("a cat"), PatternType::plain);
         owned.reset();
-        const auto result = AwaitTask::run(std::move(task));
+        const auto result = waitForTask(std::move(task));
         QVERIFY(result.ok());
         QVERIFY(result.value());
     }

@@ -31,8 +31,8 @@ public:
     {
         auto store = std::make_shared<FirebaseFeedStore>(
             FirestoreClient::Config{FirebaseService::forEmulator(firestore.baseUrl()), QStringLiteral("demo-project"),
-                                    QStringLiteral("(default)"), HttpClient::Options{}},
-            StorageClient::Config{FirebaseService::forEmulator(storage.baseUrl()), QStringLiteral("demo-bucket"), HttpClient::Options{}});
+                                    QStringLiteral("(default)"), {}},
+            StorageClient::Config{FirebaseService::forEmulator(storage.baseUrl()), QStringLiteral("demo-bucket"), {}});
         feed = std::make_unique<FirestoreDB>(store);
         ImageDownloader::Options options;
         downloader = std::make_unique<ImageDownloader>(options);

@@ -1,4 +1,4 @@
-#include "AwaitTask.h"
+#include "TaskWait.h"
 #include "TestSupport.h"
 
 #include "engine/NetworkHandler.h"
@@ -119,7 +119,7 @@ private slots:
         QFETCH(Expected, expected);
         m_answer = answer;
 
-        const auto result = AwaitTask::run(NetworkHandler::fetchJSON(post("{\"q\":1}"), quick()));
+        const auto result = waitForTask(NetworkHandler::fetchJSON(post("{\"q\":1}"), quick()));
         if (expected.domain.isEmpty()) {
             QVERIFY2(result.ok(), result.ok() ? "" : qPrintable(result.error().describe()));
             QCOMPARE(QJsonDocument::fromJson(answer.body).isArray(), result.value().isArray());
@@ -141,7 +141,7 @@ private slots:
     {
         auto prepared = post("{}");
         prepared.request.setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/answer").arg(FakeHttpServer::unusedPort())));
-        const auto result = AwaitTask::run(NetworkHandler::fetchJSON(prepared, quick()));
+        const auto result = waitForTask(NetworkHandler::fetchJSON(prepared, quick()));
         QVERIFY(!result.ok());
         QCOMPARE(result.error().domain(), kTransport);
         QCOMPARE(result.error().code(), int(HttpClient::CannotConnect));
@@ -166,7 +166,7 @@ private slots:
 
         auto prepared = post("{}");
         prepared.request.setRawHeader("authorization", "Bearer secret-token");
-        const auto result = AwaitTask::run(NetworkHandler::fetchJSON(prepared, quick()));
+        const auto result = waitForTask(NetworkHandler::fetchJSON(prepared, quick()));
         QCOMPARE(result.ok(), sameOrigin);
         QVERIFY(elsewhere.requests().isEmpty());
     }
@@ -175,7 +175,7 @@ private slots:
     {
         NetworkHandler::PreparedRequest prepared;
         prepared.request.setUrl(QUrl::fromLocalFile(QCoreApplication::applicationFilePath()));
-        const auto result = AwaitTask::run(NetworkHandler::fetchJSON(prepared, quick()));
+        const auto result = waitForTask(NetworkHandler::fetchJSON(prepared, quick()));
         QVERIFY(!result.ok());
         QCOMPARE(result.error().domain(), kTransport);
     }

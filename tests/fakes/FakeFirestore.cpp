@@ -1,5 +1,6 @@
 #include "fakes/FakeFirestore.h"
 
+#include "fakes/FakeState.h"
 #include "fakes/FirestoreOrdering.h"
 
 #include <QRandomGenerator>
@@ -9,6 +10,9 @@
 #include <algorithm>
 
 namespace {
+
+// Create times count milliseconds from here.
+constexpr qint64 kClockStart = 1700000000000;
 
 const QString kDocumentsPath = QStringLiteral("/v1/projects/([^/]+)/databases/\\(default\\)/documents");
 
@@ -49,7 +53,7 @@ FakeResponse FakeFirestore::error(int status, const QString &grpcStatus, const Q
 QString FakeFirestore::insert(const QString &collection, const QJsonObject &fields)
 {
     // Create times increase strictly, so that planted documents have a stable order too.
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(1700000000000 + ++m_clock, QTimeZone::utc());
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(kClockStart + ++m_clock, QTimeZone::utc());
     Document document{collection, newId(), fields, time.toString(Qt::ISODateWithMs)};
     m_documents.append(document);
     return document.id;
@@ -63,6 +67,45 @@ QList<FakeFirestore::Document> FakeFirestore::documents(const QString &collectio
             matching.append(document);
     }
     return matching;
+}
+
+bool FakeFirestore::persistIn(const QString &directory, QString &error)
+{
+    const QString file = directory + QStringLiteral("/firestore.json");
+    const auto state = FakeState::readJson(file, error);
+    if (!state)
+        return false;
+    m_documents.clear();
+    for (const QJsonValue &value : state->value(QStringLiteral("documents")).toArray()) {
+        const QJsonObject stored = value.toObject();
+        Document document{stored.value(QStringLiteral("collection")).toString(), stored.value(QStringLiteral("id")).toString(),
+                          stored.value(QStringLiteral("fields")).toObject(), stored.value(QStringLiteral("createTime")).toString()};
+        if (document.collection.isEmpty() || document.id.isEmpty()) {
+            error = file + QStringLiteral(" is damaged: a document without collection or id");
+            return false;
+        }
+        m_documents.append(document);
+        // New create times stay after the stored ones.
+        const QDateTime created = QDateTime::fromString(document.createTime, Qt::ISODateWithMs);
+        if (created.isValid())
+            m_clock = std::max(m_clock, created.toMSecsSinceEpoch() - kClockStart);
+    }
+    m_stateFile = file;
+    return true;
+}
+
+bool FakeFirestore::save() const
+{
+    if (m_stateFile.isEmpty())
+        return true;
+    QJsonArray documents;
+    for (const Document &document : m_documents) {
+        documents.append(QJsonObject{{QStringLiteral("collection"), document.collection},
+                                     {QStringLiteral("id"), document.id},
+                                     {QStringLiteral("fields"), document.fields},
+                                     {QStringLiteral("createTime"), document.createTime}});
+    }
+    return FakeState::writeJson(m_stateFile, QJsonObject{{QStringLiteral("documents"), documents}});
 }
 
 void FakeFirestore::answerCreatesWith(std::optional<FakeResponse> response)
@@ -120,6 +163,10 @@ FakeResponse FakeFirestore::create(const RecordedRequest &request, const QString
             return error(400, QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Invalid value at 'document.fields'."));
     }
     insert(collection, fieldObject);
+    if (!save()) {
+        m_documents.removeLast();
+        return error(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("The document could not be stored."));
+    }
     return FakeResponse::json(documentJson(m_documents.last()));
 }
 

@@ -31,6 +31,11 @@ public:
     QString insert(const QString &collection, const QJsonObject &fields);
     QList<Document> documents(const QString &collection = QStringLiteral("generations")) const;
 
+    // Keeps the documents in a file in this folder: loads what an earlier run left there and writes
+    // every created document through (a create that cannot be kept fails). False, with the reason
+    // in error, when the file there cannot be read.
+    bool persistIn(const QString &directory, QString &error);
+
     // Replaces the answers (error statuses, garbage, truncation, hangs).
     void answerCreatesWith(std::optional<FakeResponse> response);
     void answerQueriesWith(std::optional<FakeResponse> response);
@@ -49,6 +54,7 @@ private:
     FakeResponse create(const RecordedRequest &request, const QString &collection);
     FakeResponse runQuery(const RecordedRequest &request);
     QJsonObject documentJson(const Document &document) const;
+    bool save() const;
 
     QList<Document> m_documents;
     std::optional<FakeResponse> m_createOverride;
@@ -56,4 +62,5 @@ private:
     std::function<std::chrono::milliseconds(const QJsonObject &)> m_queryDelay;
     bool m_compositeIndex = true;
     qint64 m_clock = 0;
+    QString m_stateFile;
 };

@@ -1,8 +1,10 @@
 #include "fakes/FakeHttpServer.h"
 
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -38,6 +40,11 @@ QByteArray reasonPhrase(int status)
     case 201: return "Created";
     case 202: return "Accepted";
     case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
@@ -50,6 +57,16 @@ QByteArray reasonPhrase(int status)
     default: return "Status";
     }
 }
+
+QByteArray tlsFile(const char *name)
+{
+    QFile file(QStringLiteral(PIXOVERA_TEST_TLS_DIR "/") + QString::fromLatin1(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the loopback TLS file %s", name);
+    return file.readAll();
+}
+
+constexpr qint64 kOversizedChunk = 64 * 1024;
 
 } // namespace
 
@@ -97,11 +114,32 @@ FakeResponse FakeResponse::close()
     return response;
 }
 
+FakeResponse FakeResponse::redirect(QByteArray location, int status)
+{
+    FakeResponse response;
+    response.status = status;
+    response.headers.append({QByteArray("Location"), std::move(location)});
+    return response;
+}
+
+FakeResponse FakeResponse::oversized(qint64 bytes)
+{
+    FakeResponse response;
+    response.mode = Mode::Oversized;
+    response.oversizedBytes = bytes;
+    return response;
+}
+
 FakeHttpServer::FakeHttpServer(QObject *parent)
+    : FakeHttpServer(0, parent)
+{
+    Q_ASSERT(m_port != 0);
+}
+
+FakeHttpServer::FakeHttpServer(quint16 port, QObject *parent)
     : QAbstractHttpServer(parent)
 {
-    m_port = listen(QHostAddress::LocalHost, 0);
-    Q_ASSERT(m_port != 0);
+    m_port = listen(QHostAddress::LocalHost, port);
 }
 
 FakeHttpServer::~FakeHttpServer() = default;
@@ -110,6 +148,38 @@ void FakeHttpServer::on(QByteArray method, const QString &pathPattern, Handler h
 {
     m_routes.append({std::move(method), QRegularExpression(QRegularExpression::anchoredPattern(pathPattern)),
                      std::move(handler)});
+}
+
+void FakeHttpServer::intercept(QByteArray method, const QString &pathPattern, Handler handler)
+{
+    m_intercepts.append({std::move(method), QRegularExpression(QRegularExpression::anchoredPattern(pathPattern)),
+                         std::move(handler)});
+}
+
+void FakeHttpServer::clearIntercepts()
+{
+    m_intercepts.clear();
+}
+
+QSslCertificate FakeHttpServer::tlsCertificate()
+{
+    return QSslCertificate(tlsFile("loopback-cert.pem"), QSsl::Pem);
+}
+
+QUrl FakeHttpServer::enableTls()
+{
+    if (m_tlsPort == 0) {
+        // Only servers listening after this call speak TLS; the plain port stays plain.
+        sslSetup(tlsCertificate(), QSslKey(tlsFile("loopback-key.pem"), QSsl::Ec, QSsl::Pem));
+        m_tlsPort = listen(QHostAddress::LocalHost, 0);
+        Q_ASSERT(m_tlsPort != 0);
+    }
+    return tlsBaseUrl();
+}
+
+QUrl FakeHttpServer::tlsBaseUrl() const
+{
+    return m_tlsPort == 0 ? QUrl() : QUrl(QStringLiteral("https://127.0.0.1:%1").arg(m_tlsPort));
 }
 
 QUrl FakeHttpServer::baseUrl() const
@@ -148,6 +218,12 @@ void FakeHttpServer::clearRequests()
     m_requests.clear();
 }
 
+qint64 FakeHttpServer::oversizedBytesSent() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_oversizedSent;
+}
+
 quint16 FakeHttpServer::unusedPort()
 {
     QTcpServer probe;
@@ -180,9 +256,15 @@ bool FakeHttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
 
 void FakeHttpServer::dispatch(const RecordedRequest &recorded, QTcpSocket *socket)
 {
-    {
+    if (m_recording) {
         QMutexLocker lock(&m_mutex);
         m_requests.append(recorded);
+    }
+    for (const Route &route : std::as_const(m_intercepts)) {
+        if ((route.method.isEmpty() || route.method == recorded.method) && route.path.match(recorded.path).hasMatch()) {
+            respondOn(socket, route.handler(recorded));
+            return;
+        }
     }
     for (const Route &route : std::as_const(m_routes)) {
         if (route.method == recorded.method && route.path.match(recorded.path).hasMatch()) {
@@ -201,7 +283,7 @@ void FakeHttpServer::missingHandler(const QHttpServerRequest &, QTcpSocket *sock
 void FakeHttpServer::respondOn(QTcpSocket *socket, const FakeResponse &response)
 {
     QPointer<QTcpSocket> target(socket);
-    auto write = [target, response] {
+    auto write = [this, target, response] {
         if (!target)
             return;
         switch (response.mode) {
@@ -209,6 +291,9 @@ void FakeHttpServer::respondOn(QTcpSocket *socket, const FakeResponse &response)
             return;
         case FakeResponse::Mode::Close:
             target->disconnectFromHost();
+            return;
+        case FakeResponse::Mode::Oversized:
+            streamOversized(target, response.oversizedBytes);
             return;
         case FakeResponse::Mode::Normal:
         case FakeResponse::Mode::Truncated:
@@ -230,4 +315,28 @@ void FakeHttpServer::respondOn(QTcpSocket *socket, const FakeResponse &response)
         QTimer::singleShot(response.delay, socket, write);
     else
         write();
+}
+
+void FakeHttpServer::streamOversized(QTcpSocket *socket, qint64 bytes)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"data\":\"");
+    // A chunk at a time, topped up as the client reads, so that a client that stops reading (or
+    // hangs up) stops the stream without the whole body ever sitting in memory here.
+    auto remaining = std::make_shared<qint64>(bytes);
+    QPointer<QTcpSocket> target(socket);
+    auto topUp = [this, target, remaining] {
+        if (!target || target->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (*remaining > 0 && target->bytesToWrite() < 2 * kOversizedChunk) {
+            const qint64 chunk = std::min(kOversizedChunk, *remaining);
+            target->write(QByteArray(chunk, 'A'));
+            *remaining -= chunk;
+            QMutexLocker lock(&m_mutex);
+            m_oversizedSent += chunk;
+        }
+        if (*remaining == 0 && target->bytesToWrite() == 0)
+            target->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }

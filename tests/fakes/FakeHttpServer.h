@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QPair>
 #include <QRegularExpression>
+#include <QSslCertificate>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -36,6 +37,7 @@ struct FakeResponse
         Truncated, // announces the whole body, sends half, then closes the connection
         Hang, // never answers
         Close, // closes the connection without an answer
+        Oversized, // a 200 body of oversizedBytes filler, without a length, streamed until the client gives up
     };
 
     int status = 200;
@@ -43,11 +45,17 @@ struct FakeResponse
     QList<QPair<QByteArray, QByteArray>> headers;
     std::chrono::milliseconds delay{0};
     Mode mode = Mode::Normal;
+    qint64 oversizedBytes = 0;
 
     static FakeResponse json(const QJsonValue &value, int status = 200);
     static FakeResponse raw(QByteArray body, int status = 200, QByteArray contentType = "application/octet-stream");
     static FakeResponse hang();
     static FakeResponse close();
+    // A redirect (302 unless told) to the location, which may name any scheme ("file:///etc/passwd").
+    static FakeResponse redirect(QByteArray location, int status = 302);
+    // A JSON-looking body of this many bytes, sent without Content-Length so that only counting the
+    // bytes received can stop it.
+    static FakeResponse oversized(qint64 bytes);
     FakeResponse &&after(std::chrono::milliseconds wait) &&
     {
         delay = wait;
@@ -73,10 +81,23 @@ public:
     using Handler = std::function<FakeResponse(const RecordedRequest &)>;
 
     explicit FakeHttpServer(QObject *parent = nullptr);
+    // Listens on this loopback port (0: any free one); port() is 0 when it could not.
+    FakeHttpServer(quint16 port, QObject *parent);
     ~FakeHttpServer() override;
 
     // Routes are tried in the order added; the path pattern must match the whole decoded path.
     void on(QByteArray method, const QString &pathPattern, Handler handler);
+    // Answers matching requests before the routes above are tried (an empty method matches every
+    // method), so that a fault can replace one step of a service while the rest keeps working.
+    void intercept(QByteArray method, const QString &pathPattern, Handler handler);
+    void clearIntercepts();
+
+    // Serves the same routes over TLS as well, on a second port, with a self-signed certificate for
+    // 127.0.0.1 that no client of ours may trust. Returns https://127.0.0.1:PORT.
+    QUrl enableTls();
+    QUrl tlsBaseUrl() const;
+    // The certificate served by enableTls(), for a test client that trusts it on purpose.
+    static QSslCertificate tlsCertificate();
 
     // Where clients reach this fake: http://127.0.0.1:PORT, or the address set below.
     QUrl baseUrl() const;
@@ -90,6 +111,10 @@ public:
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString &pathPattern) const;
     void clearRequests();
+    // A long-running fake need not keep every request it served.
+    void setRecording(bool recording) { m_recording = recording; }
+    // Filler bytes handed to the sockets of oversized answers so far.
+    qint64 oversizedBytesSent() const;
 
     // A loopback port with nothing listening on it, for refused connections.
     static quint16 unusedPort();
@@ -107,12 +132,17 @@ private:
     };
     // Records the request and answers it with this fake's routes.
     void dispatch(const RecordedRequest &request, QTcpSocket *socket);
-    static void respondOn(QTcpSocket *socket, const FakeResponse &response);
+    void respondOn(QTcpSocket *socket, const FakeResponse &response);
+    void streamOversized(QTcpSocket *socket, qint64 bytes);
 
+    QList<Route> m_intercepts;
     QList<Route> m_routes;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;
+    bool m_recording = true;
     quint16 m_port = 0;
+    quint16 m_tlsPort = 0;
+    qint64 m_oversizedSent = 0;
     QUrl m_publicBaseUrl;
     QList<QPair<QString, FakeHttpServer *>> m_mounts;
 };

@@ -45,8 +45,9 @@ void serve(FakeHttpServer &server)
 
 QUrl url(const FakeHttpServer &server, const QString &name, const QString &format)
 {
+    // Keeps the path of a mounted fake's base URL.
     QUrl address = server.baseUrl();
-    address.setPath(QStringLiteral("/pictures/") + name + QLatin1Char('.') + format);
+    address.setPath(address.path() + QStringLiteral("/pictures/") + name + QLatin1Char('.') + format);
     return address;
 }
 

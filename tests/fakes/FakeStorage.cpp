@@ -1,6 +1,11 @@
 #include "fakes/FakeStorage.h"
 
+#include "fakes/FakeState.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
 #include <QTimeZone>
 #include <QRegularExpression>
 #include <QUuid>
@@ -164,8 +169,13 @@ FakeResponse FakeStorage::upload(const RecordedRequest &request, const QString &
         return error(400, QStringLiteral("Missing object name."));
     object.token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     object.generation = ++m_generation;
+    const QList<Object> before = m_objects;
     m_objects.removeIf([&object](const Object &existing) { return existing.name == object.name; });
     m_objects.append(object);
+    if (!save(object)) {
+        m_objects = before;
+        return error(503, QStringLiteral("The object could not be stored."));
+    }
     return FakeResponse::json(metadata(object, m_tokens == Tokens::Everywhere));
 }
 
@@ -184,4 +194,58 @@ FakeResponse FakeStorage::get(const RecordedRequest &request)
     if (request.query.queryItemValue(QStringLiteral("token")) != found->token)
         return error(403, QStringLiteral("Permission denied."));
     return FakeResponse::raw(found->bytes, 200, found->contentType).withHeader("Cache-Control", "private, max-age=0");
+}
+
+QString FakeStorage::fileName(const Object &object)
+{
+    // Object names may hold any character; the file is named after a digest of bucket and name.
+    const QByteArray key = object.bucket.toUtf8() + '\n' + object.name.toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex()) + QStringLiteral(".bin");
+}
+
+bool FakeStorage::persistIn(const QString &directory, QString &error)
+{
+    const QString index = directory + QStringLiteral("/storage.json");
+    const auto state = FakeState::readJson(index, error);
+    if (!state)
+        return false;
+    QList<Object> loaded;
+    for (const QJsonValue &value : state->value(QStringLiteral("objects")).toArray()) {
+        const QJsonObject stored = value.toObject();
+        Object object;
+        object.bucket = stored.value(QStringLiteral("bucket")).toString();
+        object.name = stored.value(QStringLiteral("name")).toString();
+        object.contentType = stored.value(QStringLiteral("contentType")).toString().toUtf8();
+        object.token = stored.value(QStringLiteral("token")).toString();
+        object.generation = stored.value(QStringLiteral("generation")).toString().toLongLong();
+        QFile file(directory + QStringLiteral("/objects/") + fileName(object));
+        if (object.name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            error = index + QStringLiteral(" is damaged: the bytes of \"%1\" are missing").arg(object.name);
+            return false;
+        }
+        object.bytes = file.readAll();
+        m_generation = std::max(m_generation, object.generation);
+        loaded.append(object);
+    }
+    m_objects = loaded;
+    m_stateDirectory = directory;
+    return true;
+}
+
+bool FakeStorage::save(const Object &changed) const
+{
+    if (m_stateDirectory.isEmpty())
+        return true;
+    // The bytes first: the index never names a file that is not there.
+    if (!FakeState::write(m_stateDirectory + QStringLiteral("/objects/") + fileName(changed), changed.bytes))
+        return false;
+    QJsonArray objects;
+    for (const Object &object : m_objects) {
+        objects.append(QJsonObject{{QStringLiteral("bucket"), object.bucket},
+                                   {QStringLiteral("name"), object.name},
+                                   {QStringLiteral("contentType"), QString::fromUtf8(object.contentType)},
+                                   {QStringLiteral("token"), object.token},
+                                   {QStringLiteral("generation"), QString::number(object.generation)}});
+    }
+    return FakeState::writeJson(m_stateDirectory + QStringLiteral("/storage.json"), QJsonObject{{QStringLiteral("objects"), objects}});
 }

@@ -28,6 +28,11 @@ public:
     QList<Object> objects() const { return m_objects; }
     std::optional<Object> object(const QString &name) const;
 
+    // Keeps the objects in files in this folder: loads what an earlier run left there and writes
+    // every upload through (an upload that cannot be kept fails). False, with the reason in error,
+    // when the folder's index cannot be read.
+    bool persistIn(const QString &directory, QString &error);
+
     // Replaces the upload answer (error statuses, no metadata, garbage, hangs).
     void answerUploadsWith(std::optional<FakeResponse> response);
     // Where metadata answers carry the download tokens.
@@ -43,9 +48,12 @@ private:
     FakeResponse upload(const RecordedRequest &request, const QString &bucket, const QString &pathName);
     FakeResponse get(const RecordedRequest &request);
     QJsonObject metadata(const Object &object, bool withTokens) const;
+    bool save(const Object &changed) const;
+    static QString fileName(const Object &object);
 
     QList<Object> m_objects;
     std::optional<FakeResponse> m_uploadOverride;
     Tokens m_tokens = Tokens::Everywhere;
     qint64 m_generation = 1700000000000000;
+    QString m_stateDirectory;
 };

@@ -217,6 +217,27 @@ private slots:
         }
     }
 
+    void feedPicturesLoadOnlyFromTheStore_data() { FeedBackendFixture::addRows(); }
+    void feedPicturesLoadOnlyFromTheStore()
+    {
+        QFETCH(Kind, kind);
+        FeedBackendFixture backend(kind);
+        const auto stored = waitForTask(backend.db().uploadImage(picture(Qt::yellow)));
+        QVERIFY(stored.ok() && stored.value());
+        QJsonObject ours = feedFields(QStringLiteral("ours"), minute(2), QStringLiteral("U"));
+        ours.insert(QStringLiteral("imageUrl"), FirestoreValue::string(stored.value()->toString(QUrl::FullyEncoded)));
+        backend.plant(ours);
+        QJsonObject hostile = feedFields(QStringLiteral("hostile"), minute(1), QStringLiteral("U"));
+        hostile.insert(QStringLiteral("imageUrl"), FirestoreValue::string(QStringLiteral("file:///etc/passwd")));
+        backend.plant(hostile);
+
+        const auto feed = waitForTask(backend.db().globalFeed());
+        QVERIFY(feed.ok());
+        QCOMPARE(prompts(feed.value()), (QStringList{QStringLiteral("ours"), QStringLiteral("hostile")}));
+        QVERIFY(waitForTask(backend.downloader().load(QUrl(feed.value().at(0).imageUrl))));
+        QVERIFY(!waitForTask(backend.downloader().load(QUrl(feed.value().at(1).imageUrl))));
+    }
+
     void failuresAreLoggedAndHandedOver_data() { FeedBackendFixture::addRows(); }
     void failuresAreLoggedAndHandedOver()
     {

@@ -74,6 +74,15 @@ private slots:
         QCOMPARE(log.lines(), QStringList{QStringLiteral("could not get metadata")});
     }
 
+    void pictureThatCannotBeEncodedIsNotSent()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        const auto uploaded = waitForTask(backend.db().uploadImage(QImage()));
+        QVERIFY(!uploaded.ok());
+        QCOMPARE(uploaded.error().code(), int(FirestoreDB::EncodingFailed));
+        QCOMPARE(backend.storage()->requests().size(), 0);
+    }
+
     void downloadTokenIsFetchedWhenTheUploadAnswerLacksIt_data()
     {
         QTest::addColumn<FakeStorage::Tokens>("tokens");

@@ -1,4 +1,4 @@
-#include "AwaitTask.h"
+#include "TaskWait.h"
 #include "TestSupport.h"
 
 #include "fakes/FakeFal.h"
@@ -53,7 +53,7 @@ private:
 
     Result<QJsonObject> subscribe(std::chrono::milliseconds timeout = 5s, const QString &model = kModel)
     {
-        return AwaitTask::run(client().subscribe(model, input(), options(timeout)));
+        return waitForTask(client().subscribe(model, input(), options(timeout)));
     }
 
     void verifyNoKeyIn(const Error &error) const { QVERIFY(!error.describe().contains(kCredentials.section(u':', 1))); }
@@ -232,7 +232,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QString, domain);
         QFETCH(int, code);
-        const auto result = AwaitTask::run(client(queueUrl).subscribe(model, input(), options()));
+        const auto result = waitForTask(client(queueUrl).subscribe(model, input(), options()));
         QVERIFY(!result.ok());
         QCOMPARE(result.error().domain(), domain);
         QCOMPARE(result.error().code(), code);

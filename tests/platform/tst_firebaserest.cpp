@@ -7,6 +7,7 @@
 #include "platform/firebase/FirestoreClient.h"
 #include "platform/firebase/FirestoreValue.h"
 #include "platform/firebase/StorageClient.h"
+#include "platform/net/HttpClient.h"
 
 #include <QJsonArray>
 
@@ -143,6 +144,21 @@ private slots:
         QCOMPARE(url ? url->toString() : QString(), expected);
     }
 
+    void keysTravelOnlyOverTls_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("carriesKey");
+        QTest::newRow("https") << QStringLiteral("https://firestore.googleapis.com") << true;
+        QTest::newRow("loopback fake") << QStringLiteral("http://127.0.0.1:8080") << true;
+        QTest::newRow("plain http elsewhere") << QStringLiteral("http://firestore.example.com") << false;
+    }
+    void keysTravelOnlyOverTls()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, carriesKey);
+        QCOMPARE((FirebaseService{QUrl(base), false, Secret(QStringLiteral("k"))}.mayCarrySecrets()), carriesKey);
+    }
+
     void emulatorReplacesTheServiceLikeTheSdks()
     {
         FakeFirestore firestore;
@@ -174,7 +190,8 @@ private slots:
     void uploadIsMultipartWithoutContentType()
     {
         FakeStorage fake;
-        const QByteArray bytes("\x89PNG\r\n\x1a\n and more\r\n--not a boundary", 40);
+        static const char raw[] = "\x89PNG\r\n\x1a\n and \0 more\r\n--not a boundary";
+        const QByteArray bytes(raw, sizeof(raw) - 1);
         const auto uploaded = waitForTask(storageAt(fake.baseUrl()).upload(kName, bytes));
         QVERIFY(uploaded.ok());
         QVERIFY(uploaded.value());
@@ -240,6 +257,36 @@ private slots:
         const auto missing = waitForTask(client.metadata(QStringLiteral("generations/none")));
         QVERIFY(!missing.ok());
         QCOMPARE(missing.error().code(), 404);
+    }
+
+    // A deployment may put the services behind paths of one host; every request keeps the prefix
+    // and object names keep their encoded "/".
+    void servicesBehindAPathPrefix()
+    {
+        FakeHttpServer gateway;
+        FakeFirestore firestore;
+        FakeStorage storage;
+        gateway.mount(QStringLiteral("/firestore"), &firestore);
+        gateway.mount(QStringLiteral("/files"), &storage);
+        const QString root = gateway.baseUrl().toString();
+
+        FirestoreClient documents = firestoreAt(QUrl(root + QStringLiteral("/firestore/")));
+        QVERIFY(waitForTask(documents.createDocument(QStringLiteral("generations"), {})).ok());
+        QVERIFY(waitForTask(documents.runQuery(QJsonObject{
+            {QStringLiteral("from"), QJsonArray{QJsonObject{{QStringLiteral("collectionId"), QStringLiteral("generations")}}}}})).ok());
+        QCOMPARE(firestore.creates().size(), 1);
+        QCOMPARE(firestore.queries().size(), 1);
+
+        StorageClient files = storageAt(QUrl(root + QStringLiteral("/files")));
+        QVERIFY(waitForTask(files.upload(kName, "picture bytes")).ok());
+        QVERIFY(waitForTask(files.metadata(kName)).ok());
+        const QUrl url = files.downloadUrl(kName, storage.object(kName)->token);
+        QCOMPARE(url.toString(QUrl::FullyEncoded).section(QLatin1Char('?'), 0, 0),
+                 root + QStringLiteral("/files/v0/b/demo.appspot.com/o/generations%2F0F8FAD5B-D9CB-469F-A165-70867728950E"));
+        const auto downloaded = waitForTask(HttpClient::send(QNetworkRequest(url), "GET", {}, quick()));
+        QVERIFY(downloaded.ok());
+        QCOMPARE(downloaded.value().statusCode, 200);
+        QCOMPARE(downloaded.value().body, QByteArray("picture bytes"));
     }
 };
 

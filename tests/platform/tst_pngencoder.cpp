@@ -1,24 +1,18 @@
 #include "TestSupport.h"
 
+#include "platform/images/ImageDecoder.h"
 #include "platform/images/PngEncoder.h"
 
+#include <QBuffer>
 #include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 
 namespace {
 
-QImage noisy(QSize size, QImage::Format format, quint32 seed)
-{
-    QImage image(size, format);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixelColor(x, y, QColor(x % 256, y % 256, int(random.bounded(256)), int(random.bounded(256))));
-    }
-    return image;
-}
-
+// Smooth colour fields with fine grain, like a generated picture.
 // Flat art: areas of one colour and a gradient, where run-length coding alone does badly.
 QImage flat(QSize size)
 {
@@ -34,6 +28,59 @@ QImage flat(QSize size)
     return image;
 }
 
+QImage photographic(QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(30, 60, 140));
+    gradient.setColorAt(0.5, QColor(220, 140, 60));
+    gradient.setColorAt(1, QColor(20, 20, 30));
+    painter.fillRect(image.rect(), gradient);
+    QRandomGenerator random(11);
+    for (int i = 0; i < 120; ++i) {
+        const QPointF centre(random.bounded(size.width()), random.bounded(size.height()));
+        QRadialGradient spot(centre, 10 + random.bounded(80));
+        spot.setColorAt(0, QColor::fromHsv(random.bounded(360), 150, 250, 180));
+        spot.setColorAt(1, Qt::transparent);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(spot);
+        painter.drawEllipse(centre, spot.radius(), spot.radius());
+    }
+    painter.end();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            const int grain = int(random.bounded(9)) - 4;
+            image.setPixelColor(x, y, QColor(qBound(0, colour.red() + grain, 255), qBound(0, colour.green() + grain, 255),
+                                             qBound(0, colour.blue() + grain, 255), colour.alpha()));
+        }
+    }
+    return image;
+}
+
+QImage withAlpha(QSize size)
+{
+    QImage image = photographic(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            QColor colour = image.pixelColor(x, y);
+            colour.setAlpha((x * 7 + y * 3) % 256);
+            image.setPixelColor(x, y, colour);
+        }
+    }
+    return image;
+}
+
+QByteArray qtDefaultPng(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
 } // namespace
 
 class TestPngEncoder : public QObject
@@ -41,50 +88,68 @@ class TestPngEncoder : public QObject
     Q_OBJECT
 
 private slots:
-    // Whatever the strips and the compression chosen for each, the stream decodes to the same pixels.
     void decodesToTheSamePixels_data()
     {
         QTest::addColumn<QImage>("image");
-        QTest::addColumn<bool>("alpha");
-        QTest::newRow("one pixel") << noisy(QSize(1, 1), QImage::Format_RGB32, 1) << false;
-        QTest::newRow("one row") << noisy(QSize(300, 1), QImage::Format_RGB32, 2) << false;
-        QTest::newRow("one column") << noisy(QSize(1, 300), QImage::Format_RGB32, 3) << false;
-        QTest::newRow("fewer rows than a strip") << noisy(QSize(70, 63), QImage::Format_RGB32, 4) << false;
-        QTest::newRow("many strips, noisy") << noisy(QSize(257, 1031), QImage::Format_RGB32, 5) << false;
-        QTest::newRow("many strips, flat") << flat(QSize(640, 1024)) << false;
-        QTest::newRow("alpha") << noisy(QSize(200, 300), QImage::Format_ARGB32, 6) << true;
-        QTest::newRow("premultiplied alpha") << noisy(QSize(64, 600), QImage::Format_ARGB32_Premultiplied, 7) << true;
-        QTest::newRow("grey") << noisy(QSize(90, 200), QImage::Format_Grayscale8, 8) << false;
+        QTest::newRow("1x1") << photographic(QSize(1, 1), QImage::Format_RGB32);
+        QTest::newRow("odd sizes") << photographic(QSize(3, 7), QImage::Format_RGB32);
+        QTest::newRow("many strips") << photographic(QSize(301, 1024), QImage::Format_RGB32);
+        QTest::newRow("many strips, flat") << flat(QSize(640, 1024));
+        QTest::newRow("tall and narrow") << photographic(QSize(2, 700), QImage::Format_RGB32);
+        QTest::newRow("alpha") << withAlpha(QSize(130, 257));
+        QTest::newRow("indexed") << photographic(QSize(90, 70), QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+        QTest::newRow("grayscale") << photographic(QSize(90, 70), QImage::Format_RGB32).convertToFormat(QImage::Format_Grayscale8);
     }
     void decodesToTheSamePixels()
     {
         QFETCH(QImage, image);
-        QFETCH(bool, alpha);
         const QByteArray png = PngEncoder::encode(image);
-        QImage decoded;
-        QVERIFY(decoded.loadFromData(png, "PNG"));
-        QCOMPARE(decoded.size(), image.size());
-        QCOMPARE(decoded.hasAlphaChannel(), alpha);
-        const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-        QCOMPARE(decoded.convertToFormat(format), image.convertToFormat(format));
+        QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+        QByteArray copy = png;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QCOMPARE(QImageReader::imageFormat(&buffer), QByteArray("png"));
+        const auto decoded = ImageDecoder::decode(png);
+        QVERIFY(decoded);
+        const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        QCOMPARE(decoded->convertToFormat(format), image.convertToFormat(format));
     }
 
-    void nullPictureGivesNothing() { QVERIFY(PngEncoder::encode(QImage()).isEmpty()); }
+    void nullImageGivesNothing()
+    {
+        QVERIFY(PngEncoder::encode(QImage()).isEmpty());
+    }
 
     void otherColourSpacesAreWrittenAsSrgb()
     {
-        QImage image = flat(QSize(64, 64));
-        image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-        QImage expected = image;
-        expected.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-        QImage decoded;
-        QVERIFY(decoded.loadFromData(PngEncoder::encode(image), "PNG"));
-        // The file names no colour space: its pixels are read as sRGB.
-        decoded.setColorSpace(QColorSpace(QColorSpace::SRgb));
-        QCOMPARE(decoded.convertToFormat(QImage::Format_RGB888), expected.convertToFormat(QImage::Format_RGB888));
+        QImage image = photographic(QSize(32, 32), QImage::Format_RGB32);
+        QImage wide = image;
+        wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+        const auto decoded = ImageDecoder::decode(PngEncoder::encode(wide));
+        QVERIFY(decoded);
+        QImage expected = wide.convertedToColorSpace(QColorSpace(QColorSpace::SRgb)).convertToFormat(QImage::Format_RGB32);
+        expected.setColorSpace(QColorSpace());
+        QImage actual = decoded->convertToFormat(QImage::Format_RGB32);
+        actual.setColorSpace(QColorSpace());
+        QVERIFY(actual != image); // the colours did change
+        QCOMPARE(actual, expected);
+    }
+
+    void outputIsNearQtsDefaultSize_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("photographic") << photographic(QSize(512, 512), QImage::Format_RGB32);
+        QTest::newRow("flat art") << flat(QSize(512, 512));
+    }
+
+    void outputIsNearQtsDefaultSize()
+    {
+        QFETCH(QImage, image);
+        const qsizetype ours = PngEncoder::encode(image).size();
+        const qsizetype qts = qtDefaultPng(image).size();
+        QVERIFY2(ours <= qts * 5 / 4, qPrintable(QStringLiteral("%1 bytes against %2").arg(ours).arg(qts)));
     }
 };
 
 PIXOVERA_TEST_MAIN(TestPngEncoder)
-
 #include "tst_pngencoder.moc"

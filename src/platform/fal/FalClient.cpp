@@ -58,7 +58,7 @@ QCoro::Task<Result<QJsonObject>> exchange(FalClientConfig config, QUrl url, QByt
     }
     const int status = answer.value().statusCode;
     if (status < 200 || status > 299)
-        co_return FalWire::serviceError(status, answer.value().body);
+        co_return FalWire::serviceError(status, answer.value().body, config.credentials);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isObject())
         co_return falError(FalClient::InvalidAnswer, "The fal service sent an answer that is not a JSON object.");

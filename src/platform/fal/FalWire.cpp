@@ -129,7 +129,7 @@ std::optional<FalQueueUpdate> queueUpdate(const QJsonObject &status, const QUrl 
     return update;
 }
 
-Error serviceError(int status, const QByteArray &body)
+Error serviceError(int status, const QByteArray &body, const Secret &credentials)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
     QString message;
@@ -143,6 +143,9 @@ Error serviceError(int status, const QByteArray &body)
     }
     if (message.isEmpty())
         message = QStringLiteral("The fal service answered with status %1.").arg(status);
+    message = credentials.redactedFrom(message);
+    if (const qsizetype colon = credentials.reveal().indexOf(QLatin1Char(':')); colon >= 0)
+        message = Secret(credentials.reveal().mid(colon + 1)).redactedFrom(message);
     // A service message is shown at most in a log line; keep a runaway one short.
     constexpr int kMaxMessage = 2000;
     return Error(QString::fromLatin1(FalClient::kErrorDomain), status, message.left(kMaxMessage));

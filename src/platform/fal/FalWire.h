@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/Secret.h"
 #include "platform/fal/FalQueueUpdate.h"
 
 #include <QByteArray>
@@ -33,7 +34,8 @@ std::optional<RequestUrls> requestUrls(const QUrl &base, const QString &app, con
 // The update a status answer stands for; nothing for a status this client does not know.
 std::optional<FalQueueUpdate> queueUpdate(const QJsonObject &status, const QUrl &responseUrl);
 
-// The error of a refused exchange: its status as the code, the service's message as the description.
-Error serviceError(int status, const QByteArray &body);
+// The error of a refused exchange: its status as the code, the service's message as the description,
+// with the credentials (and their secret half) blanked out should the message quote them.
+Error serviceError(int status, const QByteArray &body, const Secret &credentials = {});
 
 } // namespace FalWire

@@ -2,6 +2,8 @@
 
 #include "platform/DeploymentSettings.h"
 
+#include <QHostAddress>
+
 namespace {
 
 FirebaseService fromSettings(const DeploymentSettings &settings, DeploymentSettings::Key urlKey,
@@ -56,6 +58,15 @@ QUrl FirebaseService::url(const QString &encodedPath) const
     QString base = result.path(QUrl::FullyEncoded);
     result.setPath(base + encodedPath, QUrl::TolerantMode);
     return result;
+}
+
+bool FirebaseService::mayCarrySecrets() const
+{
+    if (baseUrl.scheme() == QLatin1String("https"))
+        return true;
+    const QHostAddress address(baseUrl.host());
+    return baseUrl.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+           || (!address.isNull() && address.isLoopback());
 }
 
 void FirebaseService::authorise(QNetworkRequest &request) const

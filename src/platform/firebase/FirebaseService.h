@@ -31,4 +31,6 @@ struct FirebaseService
     QUrl url(const QString &encodedPath) const;
     // Adds the emulator's authorisation header.
     void authorise(QNetworkRequest &request) const;
+    // Whether an API key may be sent: never in clear text beyond this machine.
+    bool mayCarrySecrets() const;
 };

@@ -32,9 +32,9 @@ FirestoreClient::FirestoreClient(Config config)
 {
 }
 
-Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::Response &response)
+Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::Response &response, const Secret &credential)
 {
-    const QString message = errorObject(response.body).value(QStringLiteral("message")).toString();
+    const QString message = credential.redactedFrom(errorObject(response.body).value(QStringLiteral("message")).toString());
     if (!message.isEmpty())
         return Error(domain, response.statusCode, message);
     return Error(domain, response.statusCode,
@@ -44,7 +44,7 @@ Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::
 QNetworkRequest FirestoreClient::request(const QString &encodedPath) const
 {
     QUrl url = m_config.service.url(encodedPath);
-    if (!m_config.service.emulator && !m_config.service.apiKey.isEmpty()) {
+    if (!m_config.service.emulator && !m_config.service.apiKey.isEmpty() && m_config.service.mayCarrySecrets()) {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_config.service.apiKey.reveal())));
         url.setQuery(query);
@@ -70,7 +70,7 @@ QCoro::Task<Result<QJsonObject>> FirestoreClient::createDocument(QString collect
     if (!answer)
         co_return answer.error();
     if (!isSuccess(answer.value().statusCode))
-        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isObject())
         co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
@@ -91,11 +91,11 @@ QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject st
     if (!answer)
         co_return answer.error();
     if (!isSuccess(answer.value().statusCode))
-        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
-    co_return parseQueryAnswer(answer.value().body);
+        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
+    co_return parseQueryAnswer(answer.value().body, m_config.service.apiKey);
 }
 
-Result<QList<QJsonObject>> FirestoreClient::parseQueryAnswer(const QByteArray &body)
+Result<QList<QJsonObject>> FirestoreClient::parseQueryAnswer(const QByteArray &body, const Secret &credential)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isArray())
@@ -106,7 +106,7 @@ Result<QList<QJsonObject>> FirestoreClient::parseQueryAnswer(const QByteArray &b
         if (entry.contains(QStringLiteral("error")))
             return errorFromAnswer(QString::fromLatin1(kErrorDomain), HttpClient::Response{
                 int(entry.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt(500)),
-                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}});
+                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}}, credential);
         const QJsonValue found = entry.value(QStringLiteral("document"));
         if (found.isObject())
             documents.append(found.toObject());

@@ -59,7 +59,7 @@ QCoro::Task<Result<std::optional<QJsonObject>>> StorageClient::upload(QString ob
     if (!answer)
         co_return answer.error();
     if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
-        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     co_return parseUploadAnswer(answer.value().body);
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<Result<QJsonObject>> StorageClient::metadata(QString objectName) con
     if (!answer)
         co_return answer.error();
     if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
-        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value());
+        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     co_return parseMetadataAnswer(answer.value().body);
 }
 

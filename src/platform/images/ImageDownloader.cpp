@@ -66,23 +66,22 @@ ImageDownloader::ImageDownloader(Options options, QObject *parent)
     auto *fetcher = new ImageFetcher(std::move(options), m_policy, m_memory);
     fetcher->moveToThread(&m_thread);
     m_link->fetcher = fetcher;
+    // Runs on the fetcher's thread once its event loop has ended.
+    connect(&m_thread, &QThread::finished, fetcher, [fetcher] {
+        fetcher->shutDown();
+        delete fetcher;
+    }, Qt::DirectConnection);
     m_thread.start();
 }
 
 ImageDownloader::~ImageDownloader()
 {
-    ImageFetcher *fetcher = nullptr;
     {
         QMutexLocker lock(&m_link->mutex);
-        fetcher = std::exchange(m_link->fetcher, nullptr);
+        m_link->fetcher = nullptr;
     }
-    QMetaObject::invokeMethod(
-        fetcher,
-        [fetcher] {
-            fetcher->shutDown();
-            delete fetcher;
-        },
-        Qt::BlockingQueuedConnection);
+    // The fetcher goes when its thread finishes (see the constructor): stopping the thread needs no
+    // posted event, which Qt drops while the application object is being destroyed.
     m_thread.quit();
     m_thread.wait();
 }
@@ -121,7 +120,9 @@ ImageLoad ImageDownloader::load(const QUrl &url, Priority priority, QObject *con
         if (const auto target = link.lock())
             target->post([id](ImageFetcher *fetcher) { fetcher->withdraw(id); });
     });
-    if (!m_policy->allows(url)) {
+    // Files are checked on the downloader's thread, right before they are read: no file system
+    // access here, on what may be the GUI thread.
+    if (url.scheme() != QLatin1String("file") && !m_policy->allowsNetwork(url)) {
         ImageTicket::deliver(ticket, std::nullopt);
         return handle;
     }

@@ -22,6 +22,7 @@ struct ImageFetcherLink;
 struct ImageDownloaderOptions
 {
     QString diskCacheDirectory; // empty: no disk cache
+    // Qt trims the oldest entries before each write, so the folder may hold this plus one picture.
     qint64 diskCacheBytes = 256LL * 1024 * 1024;
     qint64 memoryCacheBytes = 96LL * 1024 * 1024;
     int maxConcurrentDownloads = 6;

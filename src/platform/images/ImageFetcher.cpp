@@ -27,6 +27,9 @@ QNetworkRequest::Priority networkPriority(ImagePriority priority)
     return QNetworkRequest::NormalPriority;
 }
 
+// How far the network thread may read ahead of us.
+constexpr qint64 kReadWindow = 256 * 1024;
+
 void abortLater(QNetworkReply *reply)
 {
     // Queued, so that the waiting coroutine never resumes inside the signal that asked for it.
@@ -147,6 +150,8 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
 {
     QPointer<ImageFetcher> self(this);
     QNetworkRequest request(url);
+    // Picture URLs name objects that never change (every upload gets a new name), so a cached copy
+    // is used without asking the server again, whatever its cache headers say.
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(m_options.maxRedirects);
@@ -170,6 +175,20 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
         if (received > cap || total > cap)
             abortLater(reply);
     });
+    // The body is taken as it arrives behind a small read-ahead window, so that an oversized answer
+    // stops near the cap instead of after whatever the network thread read while the abort waited.
+    auto received = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadWindow); }, Qt::QueuedConnection);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge, cap] {
+        const QByteArray chunk = reply->readAll();
+        if (*tooLarge || received->size() + chunk.size() > cap) {
+            *tooLarge = true;
+            abortLater(reply);
+            return;
+        }
+        received->append(chunk);
+    });
     QTimer::singleShot(m_options.totalTimeout, reply, [reply] { abortLater(reply); });
 
     if (!reply->isFinished())
@@ -183,8 +202,8 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
         co_return std::nullopt;
-    const QByteArray bytes = reply->readAll();
-    if (bytes.size() > cap) {
+    const QByteArray bytes = *received + reply->readAll();
+    if (*tooLarge || bytes.size() > cap) {
         if (m_diskCache)
             m_diskCache->remove(url);
         co_return std::nullopt;

@@ -17,15 +17,15 @@ constexpr quint8 kPaethFilter = 4;
 // Strips that run-length coding shrinks to under a tenth are "flat" (see compressStrip).
 constexpr qsizetype kFlatRatio = 10;
 
+// Without branches: on grainy pictures the predictor's choice is random and branches mispredict.
 inline quint8 paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return quint8(a);
-    return quint8(pb <= pc ? b : c);
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int nearer = pa <= pb ? a : b;
+    const int distance = pa <= pb ? pa : pb;
+    return quint8(distance <= pc ? nearer : c);
 }
 
 void filterRow(const uchar *current, const uchar *previous, qsizetype rowBytes, int bpp, uchar *out)

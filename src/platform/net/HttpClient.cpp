@@ -25,6 +25,9 @@ struct ReplyDeleter
     }
 };
 
+// How far the network thread may read ahead of us.
+constexpr qint64 kReadWindow = 256 * 1024;
+
 Error transportError(TransportCode code, const char *text)
 {
     return Error(QString::fromLatin1(kTransportDomain), code, QString::fromLatin1(text));
@@ -117,11 +120,28 @@ QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QBy
     totalTimer->start();
 
     const qint64 cap = options.maxBodyBytes;
+    // The body is taken as it arrives and the network thread may run only a small window ahead, so
+    // that an oversized answer stops near the cap: left to itself, the network thread reads on at
+    // full speed while the abort waits its turn, hundreds of megabytes on a fast link. The window
+    // reaches the network thread only once the request has started, on a later turn of the loop.
+    auto received = std::make_shared<QByteArray>();
+    QMetaObject::invokeMethod(raw, [raw] { raw->setReadBufferSize(kReadWindow); }, Qt::QueuedConnection);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, received, idleTimer, abortLater, abortReason, cap] {
+        idleTimer->start();
+        const QByteArray chunk = raw->readAll();
+        if (*abortReason != Abort::None)
+            return;
+        if (received->size() + chunk.size() > cap) {
+            abortLater(Abort::TooLarge);
+            return;
+        }
+        received->append(chunk);
+    });
     QObject::connect(raw, &QNetworkReply::uploadProgress, idleTimer, qOverload<>(&QTimer::start));
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                     [idleTimer, abortLater, cap](qint64 received, qint64 total) {
+                     [idleTimer, abortLater, cap](qint64 progress, qint64 total) {
                          idleTimer->start();
-                         if (received > cap || total > cap)
+                         if (progress > cap || total > cap)
                              abortLater(Abort::TooLarge);
                      });
 
@@ -144,7 +164,7 @@ QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QBy
 
     Response response;
     response.statusCode = status.toInt();
-    response.body = raw->readAll();
+    response.body = *received + raw->readAll();
     if (response.body.size() > cap)
         co_return transportError(TooLarge, "The response exceeds the maximum size.");
     response.headers = raw->rawHeaderPairs();

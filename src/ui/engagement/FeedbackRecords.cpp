@@ -25,8 +25,9 @@ FeedbackRecords::Destination FeedbackRecords::fromSettings()
     return {settings.value(Key::AirtableUrl), settings.value(Key::AirtableBaseId), settings.secret(Key::AirtableToken)};
 }
 
-FeedbackRecords::FeedbackRecords(Destination destination)
+FeedbackRecords::FeedbackRecords(Destination destination, NetworkHandlerOptions limits)
     : m_destination(std::move(destination))
+    , m_limits(limits)
 {
 }
 
@@ -67,7 +68,8 @@ void FeedbackRecords::writeRecord(const QString &table, const Fields &fields, Co
 {
     NetworkHandler::postJSON(
         address(table), headerText(m_destination.token), bodyText(fields),
-        [completion = std::move(completion)](std::optional<QJsonObject> object, std::optional<Error> error) {
+        [completion = std::move(completion), token = m_destination.token](std::optional<QJsonObject> object,
+                                                                          std::optional<Error> error) {
             if (error) {
                 completion(error);
                 return;
@@ -80,10 +82,12 @@ void FeedbackRecords::writeRecord(const QString &table, const Fields &fields, Co
                 if (text.isEmpty())
                     text = refusal.isString() ? refusal.toString()
                                               : refusal.toObject().value(QStringLiteral("type")).toString();
+                // The service's message may quote the token it refused.
                 completion(Error(QString::fromLatin1(kErrorDomain), -1,
-                                 QStringLiteral("The record was refused: ") + text));
+                                 QStringLiteral("The record was refused: ") + token.redactedFrom(text)));
                 return;
             }
             completion(std::nullopt);
-        });
+        },
+        m_limits);
 }

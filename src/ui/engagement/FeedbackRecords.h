@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NetworkHandler.h"
 #include "platform/Error.h"
 #include "platform/Secret.h"
 
@@ -28,7 +29,8 @@ public:
     // Called once: no error means the row was taken.
     using Completion = std::function<void(std::optional<Error> error)>;
 
-    explicit FeedbackRecords(Destination destination = fromSettings());
+    // The limits are those of each post (time-outs, answer size).
+    explicit FeedbackRecords(Destination destination = fromSettings(), NetworkHandlerOptions limits = {});
 
     // The suggestion exactly as typed.
     void writeFeedback(const QString &suggestion, Completion completion) const;
@@ -45,4 +47,5 @@ public:
 
 private:
     Destination m_destination;
+    NetworkHandlerOptions m_limits;
 };

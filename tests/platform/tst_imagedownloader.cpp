@@ -1,0 +1,315 @@
+#include "TestSupport.h"
+#include "TaskWait.h"
+
+#include "fakes/FakeHttpServer.h"
+#include "platform/images/ImageDownloader.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+namespace {
+
+QImage picture(int seed, QSize size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(seed + 1));
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    }
+    return image;
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+qint64 folderSize(const QString &path)
+{
+    qint64 total = 0;
+    QDirIterator files(path, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        total += files.fileInfo().size();
+    }
+    return total;
+}
+
+// Pictures by number at /img/<n>.png, answered as a storage service would; any answer can be
+// replaced. Counts the requests for each path.
+class PictureServer final : public FakeHttpServer
+{
+public:
+    PictureServer()
+    {
+        on("GET", QStringLiteral("/img/(\\d+)\\.png"), [this](const RecordedRequest &request) {
+            if (override)
+                return *override;
+            const int number = request.path.mid(5).section(QLatin1Char('.'), 0, 0).toInt();
+            return FakeResponse::raw(png(picture(number)), 200, "image/png")
+                .withHeader("Cache-Control", "private, max-age=0")
+                .after(delay);
+        });
+    }
+    QUrl url(int number) const { return baseUrl().resolved(QUrl(QStringLiteral("/img/%1.png").arg(number))); }
+    qsizetype count(int number) const { return requestsTo(QStringLiteral("/img/%1\\.png").arg(number)).size(); }
+
+    std::optional<FakeResponse> override;
+    std::chrono::milliseconds delay{0};
+};
+
+} // namespace
+
+class TestImageDownloader : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_cacheRoot;
+    int m_cacheNumber = 0;
+
+    ImageDownloader::Options options()
+    {
+        ImageDownloader::Options options;
+        options.diskCacheDirectory = m_cacheRoot.filePath(QString::number(++m_cacheNumber));
+        options.idleTimeout = 500ms;
+        options.totalTimeout = 2s;
+        return options;
+    }
+
+private slots:
+    void loadsOncePerUrlThenFromMemory()
+    {
+        PictureServer server;
+        ImageDownloader downloader(options());
+        QVERIFY(downloader.policy().allowOrigin(server.baseUrl()));
+        const auto first = waitForTask(downloader.load(server.url(1)));
+        QVERIFY(first);
+        QCOMPARE(*first, picture(1));
+        QVERIFY(downloader.cachedImage(server.url(1)));
+        const auto second = waitForTask(downloader.load(server.url(1), ImagePriority::High));
+        QCOMPARE(*second, picture(1));
+        QCOMPARE(server.count(1), 1);
+    }
+
+    void memoryCacheDropsTheLeastRecentlyUsed()
+    {
+        PictureServer server;
+        ImageDownloader::Options limited = options();
+        const qint64 one = picture(1).sizeInBytes();
+        limited.memoryCacheBytes = one * 2 + one / 2;
+        ImageDownloader downloader(limited);
+        downloader.policy().allowOrigin(server.baseUrl());
+        QVERIFY(waitForTask(downloader.load(server.url(1))));
+        QVERIFY(waitForTask(downloader.load(server.url(2))));
+        QVERIFY(downloader.cachedImage(server.url(1))); // 1 is now the most recently used
+        QVERIFY(waitForTask(downloader.load(server.url(3))));
+        QVERIFY(downloader.cachedImage(server.url(1)));
+        QVERIFY(!downloader.cachedImage(server.url(2)));
+        QVERIFY(downloader.cachedImage(server.url(3)));
+    }
+
+    void diskCacheOutlivesTheDownloader()
+    {
+        PictureServer server;
+        const ImageDownloader::Options shared = options();
+        {
+            ImageDownloader downloader(shared);
+            downloader.policy().allowOrigin(server.baseUrl());
+            QVERIFY(waitForTask(downloader.load(server.url(5))));
+        }
+        ImageDownloader again(shared);
+        again.policy().allowOrigin(server.baseUrl());
+        const auto cached = waitForTask(again.load(server.url(5)));
+        QVERIFY(cached);
+        QCOMPARE(*cached, picture(5));
+        QCOMPARE(server.count(5), 1);
+    }
+
+    void diskCacheStaysWithinItsBound()
+    {
+        PictureServer server;
+        ImageDownloader::Options limited = options();
+        const qint64 one = png(picture(0)).size();
+        limited.diskCacheBytes = one * 3;
+        ImageDownloader downloader(limited);
+        downloader.policy().allowOrigin(server.baseUrl());
+        for (int number = 0; number < 8; ++number)
+            QVERIFY(waitForTask(downloader.load(server.url(number))));
+        // Older entries are dropped before each new one is written, so the folder holds at most the
+        // bound plus the newest entry (its picture and a small header).
+        const qint64 size = folderSize(limited.diskCacheDirectory);
+        QVERIFY(size > 0);
+        QVERIFY2(size <= limited.diskCacheBytes + one + 2048, qPrintable(QString::number(size)));
+    }
+
+    void oneDownloadServesEveryWaiter()
+    {
+        PictureServer server;
+        server.delay = 200ms;
+        ImageDownloader downloader(options());
+        downloader.policy().allowOrigin(server.baseUrl());
+        QObject context;
+        std::vector<ImageLoad> loads;
+        int delivered = 0;
+        for (int i = 0; i < 5; ++i) {
+            loads.push_back(downloader.load(server.url(7), ImagePriority::Normal, &context, [&](std::optional<QImage> image) {
+                QVERIFY(image && *image == picture(7));
+                ++delivered;
+            }));
+        }
+        QTRY_COMPARE(delivered, 5);
+        QCOMPARE(server.count(7), 1);
+        for (const ImageLoad &load : loads)
+            QVERIFY(!load.isActive());
+    }
+
+    void cancelledLoadsNeverDeliver()
+    {
+        PictureServer server;
+        server.delay = 300ms;
+        ImageDownloader downloader(options());
+        downloader.policy().allowOrigin(server.baseUrl());
+        QObject context;
+        bool cancelledDelivered = false;
+        bool keptDelivered = false;
+        ImageLoad cancelled = downloader.load(server.url(3), ImagePriority::Normal, &context,
+                                              [&](std::optional<QImage>) { cancelledDelivered = true; });
+        ImageLoad kept = downloader.load(server.url(3), ImagePriority::Normal, &context,
+                                         [&](std::optional<QImage> image) { keptDelivered = image.has_value(); });
+        QTRY_COMPARE(server.count(3), 1);
+        cancelled.cancel();
+        QVERIFY(!cancelled.isActive());
+        QTRY_VERIFY(keptDelivered);
+        QVERIFY(!cancelledDelivered);
+
+        // A load whose handle goes away is cancelled too; the abandoned download does not linger
+        // as a job that a later load would join.
+        bool droppedDelivered = false;
+        {
+            ImageLoad dropped = downloader.load(server.url(4), ImagePriority::Normal, &context,
+                                                [&](std::optional<QImage>) { droppedDelivered = true; });
+            QTRY_COMPARE(server.count(4), 1);
+        }
+        std::optional<QImage> later;
+        ImageLoad again = downloader.load(server.url(4), ImagePriority::Normal, &context,
+                                          [&](std::optional<QImage> image) { later = image; });
+        QTRY_VERIFY(later.has_value());
+        QCOMPARE(server.count(4), 2);
+        QTest::qWait(350);
+        QVERIFY(!droppedDelivered);
+    }
+
+    void goneContextIsNotCalled()
+    {
+        PictureServer server;
+        server.delay = 100ms;
+        ImageDownloader downloader(options());
+        downloader.policy().allowOrigin(server.baseUrl());
+        bool called = false;
+        auto context = std::make_unique<QObject>();
+        ImageLoad load = downloader.load(server.url(2), ImagePriority::Low, context.get(), [&](std::optional<QImage>) { called = true; });
+        context.reset();
+        const auto other = waitForTask(downloader.load(server.url(2)));
+        QVERIFY(other);
+        QTest::qWait(20);
+        QVERIFY(!called);
+    }
+
+    void refusedUrlsLoadNothing_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("system file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("unlisted loopback origin") << QStringLiteral("http://127.0.0.1:%1/img/1.png");
+        QTest::newRow("data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+        QTest::newRow("resource") << QStringLiteral("qrc:/appstore.png");
+    }
+    void refusedUrlsLoadNothing()
+    {
+        QFETCH(QString, url);
+        PictureServer server;
+        ImageDownloader downloader(options());
+        const QUrl target(url.contains(QStringLiteral("%1")) ? url.arg(server.port()) : url);
+        QObject context;
+        std::optional<std::optional<QImage>> outcome;
+        ImageLoad load = downloader.load(target, ImagePriority::High, &context, [&](std::optional<QImage> image) { outcome = image; });
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!outcome->has_value());
+        QVERIFY(!waitForTask(downloader.load(target)));
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    void badAnswersLoadNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("not found") << FakeResponse::raw("missing", 404, "text/plain");
+        QTest::newRow("not a picture") << FakeResponse::raw("<html>hello</html>", 200, "image/png");
+        QTest::newRow("truncated") << FakeResponse::raw(png(picture(1)), 200, "image/png").truncated();
+        QTest::newRow("no answer") << FakeResponse::hang();
+        QTest::newRow("closed") << FakeResponse::close();
+        QTest::newRow("too large") << FakeResponse::raw(QByteArray(300 * 1024, 'x'), 200, "image/png");
+        QTest::newRow("too many pixels") << FakeResponse::raw(png(QImage(1024, 1024, QImage::Format_RGB32)), 200, "image/png");
+    }
+    void badAnswersLoadNothing()
+    {
+        QFETCH(FakeResponse, answer);
+        PictureServer server;
+        server.override = answer;
+        ImageDownloader::Options strict = options();
+        strict.maxBodyBytes = 256 * 1024;
+        strict.decoding.allocationLimitMegabytes = 1;
+        ImageDownloader downloader(strict);
+        downloader.policy().allowOrigin(server.baseUrl());
+        QVERIFY(!waitForTask(downloader.load(server.url(1))));
+        // Nothing of it was kept: once the server is well, the picture comes from it.
+        server.override.reset();
+        const qsizetype before = server.count(1);
+        const auto recovered = waitForTask(downloader.load(server.url(1)));
+        QVERIFY(recovered);
+        QCOMPARE(server.count(1), before + 1);
+    }
+
+    void refusedConnectionLoadsNothing()
+    {
+        ImageDownloader downloader(options());
+        const QUrl nobody(QStringLiteral("http://127.0.0.1:%1/img/1.png").arg(FakeHttpServer::unusedPort()));
+        QVERIFY(downloader.policy().allowOrigin(nobody));
+        QVERIFY(!waitForTask(downloader.load(nobody)));
+    }
+
+    void redirectsFollowThePolicy_data()
+    {
+        QTest::addColumn<bool>("toAllowedOrigin");
+        QTest::newRow("same origin") << true;
+        QTest::newRow("unlisted origin") << false;
+    }
+    void redirectsFollowThePolicy()
+    {
+        QFETCH(bool, toAllowedOrigin);
+        PictureServer origin;
+        PictureServer elsewhere;
+        const QUrl target = toAllowedOrigin ? origin.url(2) : elsewhere.url(2);
+        origin.on("GET", QStringLiteral("/moved"), [target](const RecordedRequest &) {
+            return FakeResponse::raw("", 302, "text/plain").withHeader("Location", target.toEncoded());
+        });
+        ImageDownloader downloader(options());
+        downloader.policy().allowOrigin(origin.baseUrl());
+        const auto image = waitForTask(downloader.load(origin.baseUrl().resolved(QUrl(QStringLiteral("/moved")))));
+        QCOMPARE(image.has_value(), toAllowedOrigin);
+        QCOMPARE(elsewhere.requests().size(), 0);
+    }
+};
+
+PIXOVERA_TEST_MAIN(TestImageDownloader)
+#include "tst_imagedownloader.moc"

@@ -1,0 +1,303 @@
+#include "TestSupport.h"
+
+#include "CommandRunner.h"
+#include "fakes/FakeAirtable.h"
+#include "fakes/FakeFal.h"
+#include "fakes/FakeFirestore.h"
+#include "fakes/FakeMixpanel.h"
+#include "fakes/FakeOpenAI.h"
+#include "fakes/FakeRemoteConfig.h"
+#include "fakes/FakeStorage.h"
+#include "fakes/FakeTogether.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+
+namespace {
+
+// Every credential of the installation is a canary: none may leave the places that need it.
+const QString kTogetherKey = QStringLiteral("canary-together-1a2b3c");
+const QString kFalKey = QStringLiteral("canary-fal-id-4d5e:canary-fal-secret-6f7a");
+const QString kFirebaseKey = QStringLiteral("canary-firebase-8b9c0d");
+const QString kMixpanelToken = QStringLiteral("canary-mixpanel-1e2f3a");
+const QString kAirtableToken = QStringLiteral("canary-airtable-4b5c6d");
+const QString kWrongAirtableToken = QStringLiteral("canary-airtable-wrong-7e8f");
+const QString kRemoteTogetherKey = QStringLiteral("canary-remote-together-9a0b");
+const QString kRemoteFalKey = QStringLiteral("canary-remote-fal-id-1c2d:canary-remote-fal-secret-3e4f");
+const QString kRemoteOpenAIKey = QStringLiteral("canary-remote-openai-5a6b");
+const QString kAirtableBase = QStringLiteral("appCanaryBase0001");
+
+// What may not appear: every canary contains this, and the installation tokens the fake hands out.
+const QStringList kForbidden{QStringLiteral("canary"), QString::fromLatin1(FakeRemoteConfig::kAuthToken),
+                             QString::fromLatin1(FakeRemoteConfig::kRefreshToken)};
+
+QString firstForbidden(const QByteArray &bytes)
+{
+    for (const QString &text : kForbidden) {
+        if (bytes.contains(text.toUtf8()))
+            return text;
+    }
+    return {};
+}
+
+// The credential a request carried, for a fake that quotes it back in its refusal, as some services
+// quote a key in their error message.
+QString credentialOf(const RecordedRequest &request)
+{
+    const QString key = request.query.queryItemValue(QStringLiteral("key"));
+    if (!key.isEmpty())
+        return key;
+    return QString::fromUtf8(request.header("Authorization"));
+}
+
+FakeHttpServer::Handler echoingRefusal(int status)
+{
+    return [status](const RecordedRequest &request) {
+        const QString message = QStringLiteral("Invalid credentials \u201c%1\u201d").arg(credentialOf(request));
+        const QJsonObject error{{QStringLiteral("code"), status},
+                                {QStringLiteral("message"), message},
+                                {QStringLiteral("detail"), message},
+                                {QStringLiteral("type"), QStringLiteral("INVALID_PERMISSIONS")}};
+        return FakeResponse::json(QJsonObject{{QStringLiteral("error"), error}, {QStringLiteral("detail"), message}}, status);
+    };
+}
+
+} // namespace
+
+// Canary credentials in every secret setting and remote key; the real executable runs generations on
+// every route, configuration fetches, feedback and feed reads, with and without service failures. The
+// canaries may reach the fakes as credentials, and the settings file; nothing else.
+class TestSecretCanary : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    FakeTogether m_together;
+    FakeFal m_fal;
+    FakeOpenAI m_openAI;
+    FakeMixpanel m_mixpanel;
+    FakeRemoteConfig m_remote;
+    FakeAirtable m_airtable{kAirtableBase, kAirtableToken};
+    FakeFirestore m_firestore;
+    FakeStorage m_storage;
+
+    QString dataDirectory() const { return m_root.filePath(QStringLiteral("data")); }
+    QString settingsFile() const { return m_root.filePath(QStringLiteral("pixovera.conf")); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const auto set = [&environment](const char *name, const QString &value) { environment.insert(QString::fromLatin1(name), value); };
+        set("PIXOVERA_DATA_DIR", dataDirectory());
+        set("PIXOVERA_CONFIG", settingsFile());
+        set("PIXOVERA_TOGETHER_BASE_URL", m_together.baseUrl().toString());
+        set("PIXOVERA_TOGETHER_API_KEY", kTogetherKey);
+        set("PIXOVERA_FAL_QUEUE_URL", m_fal.baseUrl().toString());
+        set("PIXOVERA_FAL_API_KEY", kFalKey);
+        set("PIXOVERA_OPENAI_BASE_URL", m_openAI.baseUrl().toString());
+        set("PIXOVERA_FIREBASE_PROJECT_ID", QStringLiteral("demo-project"));
+        set("PIXOVERA_FIREBASE_APP_ID", QStringLiteral("1:1:ios:1"));
+        set("PIXOVERA_FIREBASE_API_KEY", kFirebaseKey);
+        set("PIXOVERA_FIREBASE_STORAGE_BUCKET", QStringLiteral("demo-project.appspot.com"));
+        set("PIXOVERA_FIREBASE_FIRESTORE_URL", m_firestore.baseUrl().toString());
+        set("PIXOVERA_FIREBASE_STORAGE_URL", m_storage.baseUrl().toString());
+        set("PIXOVERA_FIREBASE_REMOTE_CONFIG_URL", m_remote.baseUrl().toString());
+        set("PIXOVERA_FIREBASE_INSTALLATIONS_URL", m_remote.baseUrl().toString());
+        set("PIXOVERA_MIXPANEL_URL", m_mixpanel.baseUrl().toString());
+        set("PIXOVERA_MIXPANEL_TOKEN", kMixpanelToken);
+        set("PIXOVERA_AIRTABLE_URL", m_airtable.baseUrl().toString());
+        set("PIXOVERA_AIRTABLE_BASE_ID", kAirtableBase);
+        set("PIXOVERA_AIRTABLE_TOKEN", kAirtableToken);
+        return environment;
+    }
+
+    void serveRemote(bool useFal)
+    {
+        m_remote.serve({{QStringLiteral("togetherAIAPIKey"), kRemoteTogetherKey},
+                        {QStringLiteral("falAIAPIKey"), kRemoteFalKey},
+                        {QStringLiteral("openAIAPIKey"), kRemoteOpenAIKey},
+                        {QStringLiteral("shouldUseFalAI"), useFal ? QStringLiteral("true") : QStringLiteral("false")}});
+    }
+
+    // Puts a row's service failures in place; the fakes are healthy otherwise.
+    void applyFaults(const QString &faults, QProcessEnvironment &environment)
+    {
+        for (const QString &fault : faults.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (fault == QStringLiteral("together"))
+                m_together.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
+            else if (fault == QStringLiteral("together-unreachable"))
+                environment.insert(QStringLiteral("PIXOVERA_TOGETHER_BASE_URL"),
+                                   QStringLiteral("http://127.0.0.1:%1").arg(FakeHttpServer::unusedPort()));
+            else if (fault == QStringLiteral("fal"))
+                m_fal.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
+            else if (fault == QStringLiteral("fal-nsfw"))
+                m_fal.setScenario(FakeFal::Scenario::RefusedAtResult);
+            else if (fault == QStringLiteral("openai"))
+                m_openAI.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
+            else if (fault == QStringLiteral("storage"))
+                m_storage.intercept("POST", QStringLiteral(".*"), echoingRefusal(403));
+            else if (fault == QStringLiteral("firestore-unreachable"))
+                environment.insert(QStringLiteral("PIXOVERA_FIREBASE_FIRESTORE_URL"),
+                                   QStringLiteral("http://127.0.0.1:%1").arg(FakeHttpServer::unusedPort()));
+            else if (fault == QStringLiteral("remote-unreachable"))
+                environment.insert(QStringLiteral("PIXOVERA_FIREBASE_REMOTE_CONFIG_URL"),
+                                   QStringLiteral("http://127.0.0.1:%1").arg(FakeHttpServer::unusedPort()));
+            else if (fault == QStringLiteral("firestore"))
+                m_firestore.intercept("POST", QStringLiteral(".*"), echoingRefusal(403));
+            else if (fault == QStringLiteral("mixpanel"))
+                m_mixpanel.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
+            else if (fault == QStringLiteral("remote"))
+                m_remote.intercept("POST", QStringLiteral(".*firebase:fetch"), echoingRefusal(403));
+            else if (fault == QStringLiteral("airtable"))
+                m_airtable.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
+            else if (fault == QStringLiteral("airtable-token"))
+                environment.insert(QStringLiteral("PIXOVERA_AIRTABLE_TOKEN"), kWrongAirtableToken);
+            else
+                QFAIL(qPrintable(QStringLiteral("unknown fault ") + fault));
+        }
+    }
+
+    void clearFaults()
+    {
+        for (FakeHttpServer *fake : std::initializer_list<FakeHttpServer *>{&m_together, &m_fal, &m_openAI, &m_mixpanel, &m_remote,
+                                                                            &m_airtable, &m_firestore, &m_storage})
+            fake->clearIntercepts();
+        m_fal.setScenario(FakeFal::Scenario::Completes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_fal.setQueuedPolls(0);
+        m_fal.setProgressPolls(0);
+        m_openAI.setExpectedKey(kRemoteOpenAIKey);
+        m_mixpanel.requireToken(kMixpanelToken);
+        serveRemote(false);
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("faults");
+        QTest::addColumn<int>("exitCode");
+
+        const QStringList fetch{QStringLiteral("config"), QStringLiteral("--fetch")};
+        const QStringList generate{QStringLiteral("generate"), QStringLiteral("a lighthouse at dusk")};
+        const QStringList logo{QStringLiteral("generate"), QStringLiteral("--style"), QStringLiteral("Logo"), QStringLiteral("a fox")};
+        const QStringList feedback{QStringLiteral("feedback"), QStringLiteral("more styles, please")};
+        const QStringList feed{QStringLiteral("feed")};
+        const QStringList mine{QStringLiteral("feed"), QStringLiteral("--mine")};
+
+        // In order: the first fetch activates the remote keys for all later rows.
+        QTest::newRow("fetch") << fetch << "" << 0;
+        QTest::newRow("together") << generate << "" << 0;
+        QTest::newRow("openai") << logo << "" << 0;
+        QTest::newRow("feedback") << feedback << "" << 0;
+        QTest::newRow("feed") << feed << "" << 0;
+        QTest::newRow("own feed") << mine << "" << 0;
+        QTest::newRow("together refused") << generate << "together" << 1;
+        QTest::newRow("together unreachable") << generate << "together-unreachable" << 1;
+        QTest::newRow("openai refused") << logo << "openai" << 1;
+        QTest::newRow("storage refused") << generate << "storage" << 0;
+        QTest::newRow("firestore refused") << generate << "firestore" << 0;
+        QTest::newRow("openai storage refused") << logo << "storage" << 1;
+        QTest::newRow("feed refused") << feed << "firestore" << 1;
+        // The key travels in these URLs' query: a transport failure must not quote the URL.
+        QTest::newRow("feed unreachable") << feed << "firestore-unreachable" << 1;
+        QTest::newRow("fetch unreachable") << fetch << "remote-unreachable" << 1;
+        QTest::newRow("analytics refused") << generate << "mixpanel" << 0;
+        QTest::newRow("feedback refused") << feedback << "airtable" << 1;
+        QTest::newRow("feedback wrong token") << feedback << "airtable-token" << 1;
+        QTest::newRow("fetch refused") << fetch << "remote" << 1;
+        QTest::newRow("fetch for fal") << fetch << "" << 0; // shouldUseFalAI on from here
+        QTest::newRow("fal") << generate << "" << 0;
+        QTest::newRow("fal refused") << generate << "fal" << 1;
+        QTest::newRow("fal content warning") << generate << "fal-nsfw" << 3;
+    }
+
+    void commands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, faults);
+        QFETCH(int, exitCode);
+        serveRemote(QString::fromLatin1(QTest::currentDataTag()) == QStringLiteral("fetch for fal"));
+        clearFaults();
+        QProcessEnvironment environment = this->environment();
+        applyFaults(faults, environment);
+
+        const CommandResult result = runPixovera(arguments, environment);
+        clearFaults();
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+        const QString leakedOut = firstForbidden(result.out.toUtf8());
+        const QString leakedErr = firstForbidden(result.err.toUtf8());
+        QVERIFY2(leakedOut.isEmpty(), qPrintable(QStringLiteral("stdout holds %1:\n%2").arg(leakedOut, result.out)));
+        QVERIFY2(leakedErr.isEmpty(), qPrintable(QStringLiteral("stderr holds %1:\n%2").arg(leakedErr, result.err)));
+    }
+
+    // The canaries did their work: each service received its credential.
+    void credentialsReachedTheServices()
+    {
+        const auto sentHeader = [](const FakeHttpServer &fake, const QByteArray &name, const QString &value) {
+            const QList<RecordedRequest> requests = fake.requests();
+            return std::any_of(requests.begin(), requests.end(),
+                               [&](const RecordedRequest &request) { return request.header(name) == value.toUtf8(); });
+        };
+        const auto sentKey = [](const FakeHttpServer &fake) {
+            const QList<RecordedRequest> requests = fake.requests();
+            return std::any_of(requests.begin(), requests.end(), [](const RecordedRequest &request) {
+                return request.query.queryItemValue(QStringLiteral("key")) == kFirebaseKey;
+            });
+        };
+        QVERIFY(sentHeader(m_together, "authorization", QStringLiteral("Bearer ") + kRemoteTogetherKey));
+        QVERIFY(sentHeader(m_fal, "Authorization", QStringLiteral("Key ") + kRemoteFalKey));
+        QVERIFY(sentHeader(m_openAI, "Authorization", QStringLiteral("Bearer ") + kRemoteOpenAIKey));
+        QVERIFY(sentHeader(m_airtable, "Authorization", QStringLiteral("Bearer ") + kAirtableToken));
+        QVERIFY(sentKey(m_firestore));
+        QVERIFY(sentKey(m_remote));
+        QVERIFY(!m_mixpanel.acceptedEvents().isEmpty());
+    }
+
+    // Analytics carry the project token where the service wants it, and no other credential.
+    void analyticsEventsHoldNoCredential()
+    {
+        int events = 0;
+        for (const QJsonArray &batch : m_mixpanel.batches()) {
+            for (const QJsonValue &value : batch) {
+                QJsonObject event = value.toObject();
+                QJsonObject properties = event.value(QStringLiteral("properties")).toObject();
+                QCOMPARE(properties.take(QStringLiteral("token")).toString(), kMixpanelToken);
+                event.insert(QStringLiteral("properties"), properties);
+                const QByteArray text = QJsonDocument(event).toJson(QJsonDocument::Compact);
+                QVERIFY2(firstForbidden(text).isEmpty(), text.constData());
+                ++events;
+            }
+        }
+        QVERIFY(events > 0);
+    }
+
+    // Only the settings file keeps credentials: not one file of the data directory holds one.
+    void dataDirectoryHoldsNoCredential()
+    {
+        int files = 0;
+        QDirIterator it(dataDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            const QString leaked = firstForbidden(file.readAll());
+            QVERIFY2(leaked.isEmpty(), qPrintable(QStringLiteral("%1 holds %2").arg(path, leaked)));
+            ++files;
+        }
+        QVERIFY(files > 0);
+        QVERIFY(!settingsFile().startsWith(dataDirectory()));
+        // Where the activated keys and installation tokens live instead.
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("cache/remoteConfig.openAIAPIKey")).toString(), kRemoteOpenAIKey);
+        QCOMPARE(settings.value(QStringLiteral("cache/firebaseAuthToken")).toString(), QString::fromLatin1(FakeRemoteConfig::kAuthToken));
+    }
+};
+
+PIXOVERA_TEST_MAIN(TestSecretCanary)
+#include "tst_secretcanary.moc"
