@@ -137,6 +137,41 @@ private slots:
         QCOMPARE(server.count(5), 1);
     }
 
+    // Pictures never change under their URL: a later launch shows them from the disk cache whatever
+    // lifetime the server gave them, unless it forbade storing them.
+    void diskCacheKeepsStaleAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::addColumn<int>("laterMs"); // between the two launches
+        QTest::addColumn<int>("requests");
+        QTest::newRow("no lifetime") << QByteArray() << 0 << 1;
+        // As file stores answer: stale one second later.
+        QTest::newRow("max-age=0, a second later") << QByteArray("private, max-age=0") << 1100 << 1;
+        QTest::newRow("not to be stored") << QByteArray("no-store") << 0 << 2;
+    }
+    void diskCacheKeepsStaleAnswers()
+    {
+        QFETCH(QByteArray, cacheControl);
+        QFETCH(int, laterMs);
+        QFETCH(int, requests);
+        PictureServer server;
+        FakeResponse answer = FakeResponse::raw(png(picture(7)), 200, "image/png");
+        if (!cacheControl.isEmpty())
+            answer.headers.append({"Cache-Control", cacheControl});
+        server.override = answer;
+        const ImageDownloader::Options shared = options();
+        for (int launch = 0; launch < 2; ++launch) {
+            ImageDownloader downloader(shared);
+            downloader.policy().allowOrigin(server.baseUrl());
+            const auto loaded = waitForTask(downloader.load(server.url(7)));
+            QVERIFY(loaded);
+            QCOMPARE(*loaded, picture(7));
+            if (launch == 0)
+                QTest::qWait(laterMs);
+        }
+        QCOMPARE(server.count(7), requests);
+    }
+
     void diskCacheStaysWithinItsBound()
     {
         PictureServer server;

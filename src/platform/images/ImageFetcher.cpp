@@ -30,6 +30,21 @@ QNetworkRequest::Priority networkPriority(ImagePriority priority)
 // How far the network thread may read ahead of us.
 constexpr qint64 kReadWindow = 256 * 1024;
 
+// Qt reads a cached answer only while it is fresh by its headers, and file stores send pictures
+// with "max-age=0" or no lifetime at all: the stored copy is given a long one, since a picture's
+// URL never names other bytes. Answers the server forbade to store are not in the cache at all.
+void keepFresh(QNetworkDiskCache &cache, const QUrl &url)
+{
+    constexpr int kLifetimeDays = 365;
+    QNetworkCacheMetaData metaData = cache.metaData(url);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!metaData.isValid() || !metaData.saveToDisk()
+        || (metaData.expirationDate().isValid() && metaData.expirationDate() > now.addDays(kLifetimeDays / 2)))
+        return;
+    metaData.setExpirationDate(now.addDays(kLifetimeDays));
+    cache.updateMetaData(metaData);
+}
+
 void abortLater(QNetworkReply *reply)
 {
     // Queued, so that the waiting coroutine never resumes inside the signal that asked for it.
@@ -215,5 +230,7 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
         co_return std::nullopt;
     if (!image && m_diskCache)
         m_diskCache->remove(url); // never serve bytes that are not a picture from the cache again
+    else if (m_diskCache)
+        keepFresh(*m_diskCache, url);
     co_return image;
 }
