@@ -96,11 +96,16 @@ QList<QPair<FakeHttpServer *, RecordedRequest>> GenerationRig::routeExchanges(Ro
     case Route::fal:
         take(m_services.fal(), [](const RecordedRequest &request) { return !request.path.startsWith(QStringLiteral("/pictures/")); });
         break;
-    case Route::openAI:
-        // The picture is stored before the result is published; the feed document is not waited for.
+    case Route::openAI: {
+        // The picture is stored (one upload) before the result is published; the storing step after
+        // it uploads again, and the feed document is not waited for.
         take(m_services.openAI(), any);
-        take(m_services.storage(), [](const RecordedRequest &request) { return request.method == "POST"; });
+        bool first = true;
+        take(m_services.storage(), [&first](const RecordedRequest &request) {
+            return request.method == "POST" && std::exchange(first, false);
+        });
         break;
+    }
     }
     return exchanges;
 }

@@ -1,5 +1,10 @@
 #include "BenchMain.h"
+#include "BenchPictures.h"
 #include "GenerationRig.h"
+
+#include "platform/images/PngEncoder.h"
+
+#include <QJsonArray>
 
 // Client overhead of one generation against zero-latency loopback fakes: from the send action to
 // the published result, per route, against a bare QNetworkAccessManager making the same exchanges
@@ -50,8 +55,23 @@ void BM_BareExchanges(benchmark::State &state)
     state.SetLabel(GenerationRig::name(route));
 }
 
+// The picture work the OpenAI route must do before it can publish (the answer carries the picture,
+// which is stored first): base64, PNG decoding, PNG encoding for the file store.
+void BM_OpenAIPictureWork(benchmark::State &state)
+{
+    const QByteArray png = BenchPictures::encoded(BenchPictures::noisy(), "PNG");
+    const QJsonValue answer = QJsonObject{
+        {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(png.toBase64())}}}}};
+    for (auto _ : state) {
+        const auto bytes = OpenAIGenerator::pictureBytes(answer);
+        const auto image = ImageDecoder::decode(*bytes);
+        benchmark::DoNotOptimize(PngEncoder::encode(*image).size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenAIPictureWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument: 0 Together AI, 1 fal queue, 2 OpenAI (picture stored before it is published).
 BENCHMARK(BM_BareExchanges)->ArgName("route")->DenseRange(0, 2)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Each iteration waits (untimed) for the storing of the previous result.

@@ -5,6 +5,7 @@
 #include "engine/StyleCatalogue.h"
 #include "feed/FeedGeneration.h"
 #include "feed/FirestoreDB.h"
+#include "platform/Base64.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Log.h"
@@ -36,11 +37,7 @@ std::optional<QByteArray> OpenAIGenerator::pictureBytes(const QJsonValue &answer
     if (!first.isObject() || !encoded.isString())
         return std::nullopt;
     // Any character outside the standard alphabet fails the decoding.
-    auto decoded = QByteArray::fromBase64Encoding(encoded.toString().toLatin1(),
-                                                  QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded.decoded);
+    return Base64::decodeStrict(encoded.toString().toLatin1());
 }
 
 QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::generate(Pattern pattern, QString prompt) const
