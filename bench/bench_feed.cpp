@@ -13,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QDirIterator>
 #include <QTimeZone>
 
 #include <QCoroTask>
@@ -66,18 +65,10 @@ struct Embedded
     Embedded()
     {
         store = std::make_shared<EmbeddedFeedStore>(directory.filePath(QStringLiteral("feed")));
-        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        {
-            QSqlDatabase database = QSqlDatabase::database(QStringLiteral("bench-fill"), false);
-            database.setDatabaseName(store->databasePath());
-            database.open();
-            QSqlQuery(database).exec(QStringLiteral("PRAGMA synchronous = OFF"));
-        }
-        // Filled through the store's own writer, in one transaction so that setting up is quick.
+        // Filled through the store's own writer.
         SqliteFeedDatabase writer(store->databasePath());
         for (int i = 0; i < kDocuments; ++i)
             writer.insert(QStringLiteral("generations"), documentFields(i));
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     }
 };
 
@@ -217,8 +208,6 @@ void BM_PicturesFromCache(benchmark::State &state)
         }
     }
     state.counters["network_requests"] = double(services().together().requests().size() - before);
-    qint64 files = 0; { QDirIterator it(options.diskCacheDirectory, QDir::Files, QDirIterator::Subdirectories); while (it.hasNext()) { it.next(); ++files; } }
-    state.counters["cache_files"] = double(files);
     state.SetLabel(memory ? "memory cache" : "disk cache");
 }
 
