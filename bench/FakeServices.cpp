@@ -49,7 +49,7 @@ void FakeServices::useLargePictures()
     static const QByteArray png = BenchPictures::encoded(BenchPictures::noisy(), "PNG");
     call([this] {
         m_together->on("GET", QStringLiteral("/bench/[0-9]+\\.jpeg"),
-                       [](const RecordedRequest &) { return FakeResponse::raw(jpeg, 200, "image/jpeg").withHeader("Cache-Control", "private, max-age=0"); });
+                       [](const RecordedRequest &) { return FakeResponse::raw(jpeg, 200, "image/jpeg"); });
         m_openAI->answerWith(FakeResponse::json(QJsonObject{
             {QStringLiteral("created"), 1765000000},
             {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(png.toBase64())}}}}}));
