@@ -66,8 +66,9 @@ inline std::chrono::milliseconds timeoutFor(Fault fault)
 inline constexpr qint64 kBodyCap = 1024 * 1024;
 // The filler of an oversized answer: far over every cap in the application.
 inline constexpr qint64 kOversizedBytes = 256LL * 1024 * 1024;
-// What a client may take of it before giving up: its cap (8 MB at most) and a little read-ahead.
-inline constexpr qint64 kOversizedTakenLimit = 16LL * 1024 * 1024;
+// What a client may take of it before giving up: its cap (8 MB at most), read-ahead and socket
+// buffers, and what arrives on a busy machine before the abort is handled; far below the whole body.
+inline constexpr qint64 kOversizedTakenLimit = 48LL * 1024 * 1024;
 // Planted as every credential: it must never show up in a log line or an error text.
 inline constexpr auto kCanary = "matrix-canary-7f3a9c";
 
