@@ -93,3 +93,11 @@ void FakeServices::clearRequests()
                                                                         m_firestore.get(), m_storage.get()})
         fake->clearRequests();
 }
+
+FakeServices &FakeServices::sharedWithLargePictures()
+{
+    static FakeServices fakes;
+    static const bool large = (fakes.useLargePictures(), true);
+    Q_UNUSED(large);
+    return fakes;
+}

@@ -33,6 +33,8 @@ public:
 
     // Together answers name a 1024 × 1024 JPEG, OpenAI answers carry a 1024 × 1024 PNG.
     void useLargePictures();
+    // One set of fakes per benchmark process, serving 1024 × 1024 pictures.
+    static FakeServices &sharedWithLargePictures();
     // The next Together answer names a picture not loaded before (as the service's answers do), so
     // no cache can serve it.
     void nextTogetherPicture();

@@ -16,10 +16,7 @@ namespace {
 
 FakeServices &services()
 {
-    static FakeServices fakes;
-    static const bool large = (fakes.useLargePictures(), true);
-    Q_UNUSED(large);
-    return fakes;
+    return FakeServices::sharedWithLargePictures();
 }
 
 const QString kTime = QStringLiteral("/usr/bin/time");

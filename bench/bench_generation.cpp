@@ -14,10 +14,7 @@ namespace {
 
 FakeServices &services()
 {
-    static FakeServices fakes;
-    static const bool large = (fakes.useLargePictures(), true);
-    Q_UNUSED(large);
-    return fakes;
+    return FakeServices::sharedWithLargePictures();
 }
 
 using Route = GenerationRig::Route;
