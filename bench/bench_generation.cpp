@@ -2,7 +2,8 @@
 #include "BenchPictures.h"
 #include "GenerationRig.h"
 
-#include "platform/images/PngEncoder.h"
+#include "engine/OpenAIGenerator.h"
+#include "platform/images/ImageDecoder.h"
 
 #include <QJsonArray>
 
@@ -52,23 +53,26 @@ void BM_BareExchanges(benchmark::State &state)
     state.SetLabel(GenerationRig::name(route));
 }
 
-// The picture work the OpenAI route must do before it can publish (the answer carries the picture,
-// which is stored first): base64, PNG decoding, PNG encoding for the file store.
+// The picture work of the OpenAI route: the base64 of the answer, decoded before anything else can
+// happen (step 0), and the decoding of the PNG that proves it a picture, which runs while the bytes
+// are being stored (step 1).
 void BM_OpenAIPictureWork(benchmark::State &state)
 {
     const QByteArray png = BenchPictures::encoded(BenchPictures::noisy(), "PNG");
     const QJsonValue answer = QJsonObject{
         {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(png.toBase64())}}}}};
     for (auto _ : state) {
-        const auto bytes = OpenAIGenerator::pictureBytes(answer);
-        const auto image = ImageDecoder::decode(*bytes);
-        benchmark::DoNotOptimize(PngEncoder::encode(*image).size());
+        if (state.range(0) == 0)
+            benchmark::DoNotOptimize(OpenAIGenerator::pictureBytes(answer));
+        else
+            benchmark::DoNotOptimize(ImageDecoder::decode(png));
     }
+    state.SetLabel(state.range(0) == 0 ? "base64" : "PNG decoding");
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenAIPictureWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAIPictureWork)->ArgName("step")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Argument: 0 Together AI, 1 fal queue, 2 OpenAI (picture stored before it is published).
 BENCHMARK(BM_BareExchanges)->ArgName("route")->DenseRange(0, 2)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Each iteration waits (untimed) for the storing of the previous result.

@@ -4,6 +4,7 @@
 #include "platform/DeploymentSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -83,6 +84,18 @@ QCoro::Task<Result<QUrl>> EmbeddedFeedStore::downloadUrl(StoredObject object)
     if (!isValidObjectName(object.name) || !QFileInfo(objectPath(object.name)).isFile())
         co_return storeError(NotFound, QStringLiteral("The stored object does not exist."));
     co_return QUrl::fromLocalFile(objectPath(object.name));
+}
+
+QCoro::Task<Status> EmbeddedFeedStore::removeObject(QString name)
+{
+    if (!isValidObjectName(name))
+        co_return storeError(InvalidArgument, QStringLiteral("The object name is not valid."));
+    const QString path = objectPath(name);
+    QFuture<bool> removing = QtConcurrent::run([path] { return QFile::remove(path) || !QFileInfo::exists(path); });
+    const bool removed = co_await removing;
+    if (!removed)
+        co_return storeError(WriteFailed, QStringLiteral("The picture could not be removed from the picture folder."));
+    co_return Done{};
 }
 
 QCoro::Task<Status> EmbeddedFeedStore::addDocument(QString collection, QJsonObject fields)

@@ -35,6 +35,8 @@ public:
     // Stores the bytes as the named object; absent when the store reported no metadata.
     virtual QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) = 0;
     virtual QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) = 0;
+    // Deletes the named object; one that is not there counts as deleted.
+    virtual QCoro::Task<Status> removeObject(QString name) = 0;
     // Adds a document with an identifier chosen by the store.
     virtual QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) = 0;
     // The matching documents' fields, in order.

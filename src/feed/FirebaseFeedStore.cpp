@@ -50,6 +50,11 @@ QCoro::Task<Result<QUrl>> FirebaseFeedStore::downloadUrl(StoredObject object)
     co_return m_storage.downloadUrl(object.name, *token);
 }
 
+QCoro::Task<Status> FirebaseFeedStore::removeObject(QString name)
+{
+    return m_storage.remove(std::move(name));
+}
+
 QCoro::Task<Status> FirebaseFeedStore::addDocument(QString collection, QJsonObject fields)
 {
     auto created = co_await m_firestore.createDocument(std::move(collection), std::move(fields));

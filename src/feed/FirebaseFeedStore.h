@@ -19,6 +19,7 @@ public:
 
     QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) override;
     QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) override;
+    QCoro::Task<Status> removeObject(QString name) override;
     QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) override;
     QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) override;
 

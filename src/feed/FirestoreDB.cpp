@@ -23,25 +23,33 @@ QString collection()
     return QString::fromLatin1(FirestoreDB::kCollection);
 }
 
-QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> store, QImage image)
+QCoro::Task<Result<FirestoreDB::StoredPicture>> store(std::shared_ptr<FeedStore> store, QByteArray png)
+{
+    const QString name = collection() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    auto stored = co_await store->putObject(name, std::move(png));
+    if (!stored)
+        co_return stored.error();
+    if (!stored.value()) {
+        Log::line(QStringLiteral("could not get metadata"));
+        co_return FirestoreDB::StoredPicture{name, std::nullopt};
+    }
+    auto url = co_await store->downloadUrl(*stored.value());
+    if (!url)
+        co_return url.error();
+    co_return FirestoreDB::StoredPicture{name, url.value()};
+}
+
+QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> feedStore, QImage image)
 {
     QFuture<QByteArray> encoding = QtConcurrent::run([image] { return PngEncoder::encode(image); });
     const QByteArray png = co_await encoding;
     if (png.isEmpty())
         co_return Error(QString::fromLatin1(FirestoreDB::kErrorDomain), FirestoreDB::EncodingFailed,
                         QStringLiteral("The picture could not be encoded as PNG."));
-    const QString name = collection() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    auto stored = co_await store->putObject(name, png);
+    auto stored = co_await store(std::move(feedStore), png);
     if (!stored)
         co_return stored.error();
-    if (!stored.value()) {
-        Log::line(QStringLiteral("could not get metadata"));
-        co_return std::optional<QUrl>();
-    }
-    auto url = co_await store->downloadUrl(*stored.value());
-    if (!url)
-        co_return url.error();
-    co_return std::optional<QUrl>(url.value());
+    co_return stored.value().downloadUrl;
 }
 
 QCoro::Task<Result<QList<FeedGeneration>>> readFeed(std::shared_ptr<FeedStore> store, FeedQuery query)
@@ -112,6 +120,16 @@ std::shared_ptr<FeedStore> FirestoreDB::storeFor(const DeploymentSettings &setti
 QCoro::Task<Result<std::optional<QUrl>>> FirestoreDB::uploadImage(QImage image)
 {
     return upload(m_store, std::move(image));
+}
+
+QCoro::Task<Result<FirestoreDB::StoredPicture>> FirestoreDB::uploadPng(QByteArray png)
+{
+    return store(m_store, std::move(png));
+}
+
+QCoro::Task<Status> FirestoreDB::removePicture(QString objectName)
+{
+    return m_store->removeObject(std::move(objectName));
 }
 
 void FirestoreDB::uploadImage(QImage image, UploadCompletion completion)

@@ -43,6 +43,16 @@ public:
     void uploadImage(QImage image, UploadCompletion completion);
     QCoro::Task<Result<std::optional<QUrl>>> uploadImage(QImage image);
 
+    struct StoredPicture
+    {
+        QString objectName; // "generations/<UUID>"
+        std::optional<QUrl> downloadUrl; // absent when the store reported no metadata
+    };
+    // Stores bytes that already are a PNG as they are, like uploadImage otherwise.
+    QCoro::Task<Result<StoredPicture>> uploadPng(QByteArray png);
+    // Takes a stored picture back (one that turned out to be unusable after it was stored).
+    QCoro::Task<Status> removePicture(QString objectName);
+
     // Fire and forget; the outcome is only logged.
     void createGeneration(const FeedGeneration &generation);
     // Document writes of this process still under way (a process about to exit waits for them).

@@ -1,52 +1,66 @@
 #include "platform/Base64.h"
 
-#include <QtConcurrent>
-
-#include <vector>
+#include <array>
 
 namespace Base64 {
 
 namespace {
 
-constexpr auto kStrict = QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors;
+constexpr quint8 kInvalid = 0xff;
 
-std::optional<QByteArray> decodeWhole(const QByteArray &text)
+constexpr std::array<quint8, 256> makeTable()
 {
-    auto decoded = QByteArray::fromBase64Encoding(text, kStrict);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded.decoded);
+    std::array<quint8, 256> table{};
+    table.fill(kInvalid);
+    constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (quint8 value = 0; value < 64; ++value)
+        table[quint8(alphabet[value])] = value;
+    return table;
 }
 
-struct Piece
-{
-    QByteArray text; // a view into the whole text
-    std::optional<QByteArray> decoded;
-};
+constexpr std::array<quint8, 256> kTable = makeTable();
 
 } // namespace
 
-std::optional<QByteArray> decodeStrict(const QByteArray &text, qsizetype pieceLength)
+std::optional<QByteArray> decodeStrict(QByteArrayView text)
 {
-    pieceLength = std::max<qsizetype>(4, pieceLength - pieceLength % 4);
-    if (text.size() <= pieceLength)
-        return decodeWhole(text);
-    // Every piece but the last is whole groups of four without padding; then each piece decodes on
-    // its own to exactly its share. A "=" before the last piece makes the whole text invalid, which
-    // the whole decoder reports as it always does.
-    const qsizetype lastStart = ((text.size() - 1) / pieceLength) * pieceLength;
-    if (QByteArrayView(text).first(lastStart).contains('='))
-        return decodeWhole(text);
-    std::vector<Piece> pieces;
-    for (qsizetype start = 0; start < text.size(); start += pieceLength)
-        pieces.push_back({QByteArray::fromRawData(text.constData() + start, std::min(pieceLength, text.size() - start)), {}});
-    QtConcurrent::blockingMap(pieces, [](Piece &piece) { piece.decoded = decodeWhole(piece.text); });
-    QByteArray decoded;
-    decoded.reserve(text.size() / 4 * 3 + 3);
-    for (const Piece &piece : pieces) {
-        if (!piece.decoded)
+    // One "=" or two at the very end, and then only in a text of whole groups of four; a missing
+    // padding is fine, as it is for Qt.
+    qsizetype length = text.size();
+    if (text.endsWith('=')) {
+        if (length % 4 != 0)
             return std::nullopt;
-        decoded.append(*piece.decoded);
+        --length;
+        if (text.first(length).endsWith('='))
+            --length;
+    }
+    const auto *input = reinterpret_cast<const quint8 *>(text.data());
+    const qsizetype whole = length / 4;
+    const qsizetype rest = length % 4;
+    QByteArray decoded(whole * 3 + (rest > 1 ? rest - 1 : 0), Qt::Uninitialized);
+    auto *output = reinterpret_cast<quint8 *>(decoded.data());
+    for (qsizetype group = 0; group < whole; ++group, input += 4, output += 3) {
+        const quint8 a = kTable[input[0]], b = kTable[input[1]], c = kTable[input[2]], d = kTable[input[3]];
+        if ((a | b | c | d) & 0xc0) // kInvalid has the high bits set
+            return std::nullopt;
+        const quint32 bits = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | d;
+        output[0] = quint8(bits >> 16);
+        output[1] = quint8(bits >> 8);
+        output[2] = quint8(bits);
+    }
+    // A last, short group: its leftover bits are dropped, as Qt does.
+    quint32 bits = 0;
+    for (qsizetype index = 0; index < rest; ++index) {
+        const quint8 value = kTable[input[index]];
+        if (value == kInvalid)
+            return std::nullopt;
+        bits = bits << 6 | value;
+    }
+    if (rest == 2) {
+        output[0] = quint8(bits >> 4);
+    } else if (rest == 3) {
+        output[0] = quint8(bits >> 10);
+        output[1] = quint8(bits >> 2);
     }
     return decoded;
 }

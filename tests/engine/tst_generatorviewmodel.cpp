@@ -222,38 +222,48 @@ private slots:
     }
 
     // The picture bytes of the answer are shared by several owners while they are decoded; each
-    // stored copy must be the whole picture, however large, however many times in a row.
+    // stored copy must be the whole picture, however large, however many times in a row. A PNG is
+    // stored by the OpenAI client as it came; any other picture is stored as PNG.
     void openAIPicturesAreStoredWhole_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("small") << QSize(16, 16);
-        QTest::newRow("tens of kilobytes") << QSize(120, 90);
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("small PNG") << QSize(16, 16) << QByteArray("PNG");
+        QTest::newRow("tens of kilobytes of PNG") << QSize(120, 90) << QByteArray("PNG");
+        QTest::newRow("JPEG") << QSize(120, 90) << QByteArray("JPEG");
     }
     void openAIPicturesAreStoredWhole()
     {
         QFETCH(QSize, size);
+        QFETCH(QByteArray, format);
         QImage picture(size, QImage::Format_RGB32);
         QRandomGenerator random(size.width());
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x)
                 picture.setPixel(x, y, random.generate() | 0xff000000);
         }
-        QByteArray png;
-        QBuffer buffer(&png);
+        QByteArray answerBytes;
+        QBuffer buffer(&answerBytes);
         buffer.open(QIODevice::WriteOnly);
-        QVERIFY(picture.save(&buffer, "PNG"));
+        QVERIFY(picture.save(&buffer, format.constData()));
+        QImage answered;
+        QVERIFY(answered.loadFromData(answerBytes));
 
         GenerationFixture fixture;
         fixture.openAI.answerWith(FakeResponse::json(QJsonObject{
-            {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(png.toBase64())}}}}}));
+            {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(answerBytes.toBase64())}}}}}));
         for (int round = 0; round < 3; ++round)
             QCOMPARE(fixture.run(StyleCatalogue::patternAt(1), QStringLiteral("a fox")), GeneratorStatus::success);
         QCOMPARE(fixture.storage.objects().size(), 6);
+        int storedAsReceived = 0;
         for (const FakeStorage::Object &object : fixture.storage.objects()) {
+            QVERIFY(object.bytes.startsWith("\x89PNG\r\n\x1a\n"));
             QImage stored;
             QVERIFY(stored.loadFromData(object.bytes, "PNG"));
-            QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), picture);
+            QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), answered.convertToFormat(QImage::Format_RGB32));
+            storedAsReceived += object.bytes == answerBytes;
         }
+        QCOMPARE(storedAsReceived, format == "PNG" ? 3 : 0);
     }
 
     void falGenerationUsesTheQueue()
@@ -284,6 +294,7 @@ private slots:
         QTest::newRow("OpenAI refusal is no content warning") << "openai-refusal" << 1 << int(GeneratorStatus::failed)
                                                               << "Generation Failed" << "openai";
         QTest::newRow("OpenAI invalid base64") << "openai-base64" << 1 << int(GeneratorStatus::failed) << "Generation Failed" << "openai";
+        QTest::newRow("OpenAI PNG cut off") << "openai-cutoff" << 1 << int(GeneratorStatus::failed) << "Generation Failed" << "openai";
         QTest::newRow("OpenAI url instead of picture") << "openai-url" << 11 << int(GeneratorStatus::failed) << "Generation Failed"
                                                        << "openai";
     }
@@ -310,6 +321,8 @@ private slots:
             fixture.openAI.setAnswer(FakeOpenAI::Answer::Refusal);
         else if (fault == QStringLiteral("openai-base64"))
             fixture.openAI.setAnswer(FakeOpenAI::Answer::InvalidBase64);
+        else if (fault == QStringLiteral("openai-cutoff"))
+            fixture.openAI.setAnswer(FakeOpenAI::Answer::CutOffPicture);
         else if (fault == QStringLiteral("openai-url"))
             fixture.openAI.setAnswer(FakeOpenAI::Answer::UrlInsteadOfBase64);
         takeEvents();

@@ -54,6 +54,11 @@ FakeOpenAI::FakeOpenAI(QObject *parent)
         case Answer::NotAPicture:
             item.insert(QStringLiteral("b64_json"), QString::fromLatin1(QByteArray("plain text, no image").toBase64()));
             break;
+        case Answer::CutOffPicture: {
+            const QByteArray png = pngPicture();
+            item.insert(QStringLiteral("b64_json"), QString::fromLatin1(png.first(png.size() / 2).toBase64()));
+            break;
+        }
         case Answer::Refusal:
             return FakeResponse::json(error(QStringLiteral("Your request was rejected as a result of our safety system."),
                                             QStringLiteral("image_generation_user_error"),

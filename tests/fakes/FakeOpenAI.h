@@ -11,6 +11,7 @@ public:
         UrlInsteadOfBase64, // data[0] has "url" and no "b64_json"
         InvalidBase64, // b64_json with characters outside the alphabet
         NotAPicture, // valid base64 of bytes that are no image
+        CutOffPicture, // valid base64 of the first half of a PNG
         Refusal, // 400 with a moderation error
     };
 

@@ -71,6 +71,7 @@ FakeStorage::FakeStorage(QObject *parent)
                       QUrl::fromPercentEncoding(match.captured(2).toUtf8()));
     });
     on("GET", kObjectsPath + QStringLiteral("/.+"), [this](const RecordedRequest &request) { return get(request); });
+    on("DELETE", kObjectsPath + QStringLiteral("/.+"), [this](const RecordedRequest &request) { return remove(request); });
 }
 
 FakeResponse FakeStorage::error(int status, const QString &message)
@@ -196,6 +197,26 @@ FakeResponse FakeStorage::get(const RecordedRequest &request)
     return FakeResponse::raw(found->bytes, 200, found->contentType).withHeader("Cache-Control", "private, max-age=0");
 }
 
+FakeResponse FakeStorage::remove(const RecordedRequest &request)
+{
+    static const QRegularExpression path(QStringLiteral("^/v0/b/([^/]+)/o/([^/]+)$"));
+    const auto match = path.match(QString::fromUtf8(request.rawPath));
+    if (!match.hasMatch())
+        return error(404, QStringLiteral("Not Found."));
+    const auto found = object(QUrl::fromPercentEncoding(match.captured(2).toUtf8()));
+    if (!found)
+        return error(404, QStringLiteral("Not Found."));
+    const QList<Object> before = m_objects;
+    m_objects.removeIf([&found](const Object &existing) { return existing.name == found->name; });
+    if (!saveIndex()) {
+        m_objects = before;
+        return error(503, QStringLiteral("The object could not be deleted."));
+    }
+    if (!m_stateDirectory.isEmpty())
+        QFile::remove(m_stateDirectory + QStringLiteral("/objects/") + fileName(*found));
+    return FakeResponse::raw(QByteArray(), 204);
+}
+
 QString FakeStorage::fileName(const Object &object)
 {
     // Object names may hold any character; the file is named after a digest of bucket and name.
@@ -239,6 +260,13 @@ bool FakeStorage::save(const Object &changed) const
     // The bytes first: the index never names a file that is not there.
     if (!FakeState::write(m_stateDirectory + QStringLiteral("/objects/") + fileName(changed), changed.bytes))
         return false;
+    return saveIndex();
+}
+
+bool FakeStorage::saveIndex() const
+{
+    if (m_stateDirectory.isEmpty())
+        return true;
     QJsonArray objects;
     for (const Object &object : m_objects) {
         objects.append(QJsonObject{{QStringLiteral("bucket"), object.bucket},

@@ -8,7 +8,7 @@
 #include <optional>
 
 // Cloud Storage for Firebase's v0 REST API on loopback: multipart and raw uploads, object metadata
-// with download tokens, and downloads that check the token. Object names must be sent with "/"
+// with download tokens, downloads that check the token, and deletion. Object names must be sent with "/"
 // encoded as %2F in paths, as the service requires.
 class FakeStorage final : public FakeHttpServer
 {
@@ -48,7 +48,9 @@ private:
     FakeResponse upload(const RecordedRequest &request, const QString &bucket, const QString &pathName);
     FakeResponse get(const RecordedRequest &request);
     QJsonObject metadata(const Object &object, bool withTokens) const;
+    FakeResponse remove(const RecordedRequest &request);
     bool save(const Object &changed) const;
+    bool saveIndex() const;
     static QString fileName(const Object &object);
 
     QList<Object> m_objects;

@@ -2,6 +2,7 @@
 
 #include "FeedBackendFixture.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -214,6 +215,38 @@ private slots:
         if (backend.storage()) {
             QCOMPARE(backend.storage()->objects().size(), 2);
             QVERIFY(backend.storage()->objects().first().bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        }
+    }
+
+    // PNG bytes are stored as they are; a stored picture can be taken back, and taking back one
+    // that is gone already is no error.
+    void storedPngIsKeptAsItCameAndCanBeRemoved_data() { FeedBackendFixture::addRows(); }
+    void storedPngIsKeptAsItCameAndCanBeRemoved()
+    {
+        QFETCH(Kind, kind);
+        FeedBackendFixture backend(kind);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture(Qt::magenta).save(&buffer, "PNG", 0));
+        const auto stored = waitForTask(backend.db().uploadPng(png));
+        QVERIFY2(stored.ok(), qPrintable(stored.ok() ? QString() : stored.error().describe()));
+        QVERIFY(stored.value().downloadUrl);
+        const QUrl url = *stored.value().downloadUrl;
+        const auto storedBytes = [&]() -> std::optional<QByteArray> {
+            if (backend.storage()) {
+                const auto object = backend.storage()->object(stored.value().objectName);
+                return object ? std::optional<QByteArray>(object->bytes) : std::nullopt;
+            }
+            QFile file(url.toLocalFile());
+            return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+        };
+        QCOMPARE(storedBytes(), std::optional<QByteArray>(png));
+
+        for (int round = 0; round < 2; ++round) {
+            const Status removed = waitForTask(backend.db().removePicture(stored.value().objectName));
+            QVERIFY2(removed.ok(), qPrintable(removed.ok() ? QString() : removed.error().describe()));
+            QCOMPARE(storedBytes(), std::nullopt);
         }
     }
 

@@ -28,34 +28,39 @@ class TestBase64 : public QObject
     Q_OBJECT
 
 private slots:
-    // Pieces or not, the outcome is that of Qt's strict decoder on the whole text.
-    void decodesLikeTheWholeText_data()
+    // Whatever the text, the outcome is that of Qt's strict decoder.
+    void decodesLikeQt_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<int>("pieceLength");
         QTest::addColumn<bool>("valid");
-        const QByteArray large = randomBytes(3 * 1024 * 1024 + 2).toBase64();
-        QTest::newRow("megabytes, default pieces") << large << 512 * 1024 << true;
-        QTest::newRow("empty") << QByteArray() << 8 << true;
-        QTest::newRow("shorter than a piece") << QByteArray("aGVsbG8=") << 16 << true;
-        QTest::newRow("padding in the last piece") << randomBytes(31).toBase64() << 8 << true;
-        QTest::newRow("no padding at the end") << randomBytes(31).toBase64(QByteArray::OmitTrailingEquals) << 8 << true;
-        QTest::newRow("pieces not a multiple of four") << randomBytes(100).toBase64() << 10 << true;
-        QByteArray badInMiddle = large;
-        badInMiddle[700 * 1024] = '*';
-        QTest::newRow("bad character in a middle piece") << badInMiddle << 512 * 1024 << false;
+        QTest::newRow("megabytes") << randomBytes(3 * 1024 * 1024 + 2).toBase64() << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("one padding") << QByteArray("aGVsbG8=") << true;
+        QTest::newRow("two paddings") << QByteArray("aGVsbG8gd29yaA==") << true;
+        QTest::newRow("no padding, two left over") << QByteArray("aGVsbG8") << true;
+        QTest::newRow("no padding, three left over") << QByteArray("aGVsbA") << true;
+        QTest::newRow("one character left over") << QByteArray("aGVsb") << true;
+        QTest::newRow("every byte value") << randomBytes(4096).toBase64() << true;
+        QByteArray badInMiddle = randomBytes(3000).toBase64();
+        badInMiddle[2000] = '*';
+        QTest::newRow("bad character in the middle") << badInMiddle << false;
+        QTest::newRow("bad character at the end") << QByteArray("aGVsbG8*") << false;
+        QTest::newRow("high byte") << QByteArray("aGVs\xc3\xa9" "bG8=") << false;
         QByteArray lineBreak = randomBytes(60).toBase64();
         lineBreak.insert(12, '\n');
-        QTest::newRow("line break") << lineBreak << 8 << false;
-        QTest::newRow("padding inside") << QByteArray("aGVsbG8=aGVsbG8=") << 8 << false;
-        QTest::newRow("url alphabet") << QByteArray("__--aGVsbG8gd29ybGQ_") << 8 << false;
+        QTest::newRow("line break") << lineBreak << false;
+        QTest::newRow("padding inside") << QByteArray("aGVsbG8=aGVsbG8=") << false;
+        QTest::newRow("padding, length not whole groups") << QByteArray("aGVsbA=") << false;
+        QTest::newRow("three paddings") << QByteArray("aGVsb===") << false;
+        QTest::newRow("only padding") << QByteArray("====") << false;
+        QTest::newRow("padding then a character") << QByteArray("aGVsbG=8") << false;
+        QTest::newRow("url alphabet") << QByteArray("__--aGVsbG8gd29ybGQ_") << false;
     }
-    void decodesLikeTheWholeText()
+    void decodesLikeQt()
     {
         QFETCH(QByteArray, text);
-        QFETCH(int, pieceLength);
         QFETCH(bool, valid);
-        const auto decoded = Base64::decodeStrict(text, pieceLength);
+        const auto decoded = Base64::decodeStrict(text);
         QCOMPARE(decoded.has_value(), valid);
         QCOMPARE(decoded, qtDecoding(text));
     }

@@ -77,6 +77,21 @@ QCoro::Task<Result<QJsonObject>> StorageClient::metadata(QString objectName) con
     co_return parseMetadataAnswer(answer.value().body);
 }
 
+QCoro::Task<Status> StorageClient::remove(QString objectName) const
+{
+    if (!isConfigured())
+        co_return storageError(NotConfigured, "Cloud Storage for Firebase is not configured.");
+    QNetworkRequest request(m_config.service.url(objectsPath() + QLatin1Char('/') + encoded(objectName)));
+    m_config.service.authorise(request);
+    auto answer = co_await HttpClient::send(request, QByteArrayLiteral("DELETE"), QByteArray(), m_config.http);
+    if (!answer)
+        co_return answer.error();
+    const int status = answer.value().statusCode;
+    if ((status < 200 || status >= 300) && status != 404)
+        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
+    co_return Done{};
+}
+
 std::optional<QJsonObject> StorageClient::parseUploadAnswer(const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);

@@ -32,6 +32,8 @@ public:
     // carried none.
     QCoro::Task<Result<std::optional<QJsonObject>>> upload(QString objectName, QByteArray bytes) const;
     QCoro::Task<Result<QJsonObject>> metadata(QString objectName) const;
+    // Deletes the object; one that is not there counts as deleted.
+    QCoro::Task<Status> remove(QString objectName) const;
 
     // {storage}/v0/b/{bucket}/o/{name with "/" as %2F}?alt=media&token={token}
     QUrl downloadUrl(const QString &objectName, const QString &token) const;

@@ -165,4 +165,9 @@ QByteArray encode(const QImage &source)
     return png;
 }
 
+bool hasSignature(QByteArrayView bytes)
+{
+    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
+}
+
 } // namespace PngEncoder

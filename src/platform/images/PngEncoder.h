@@ -12,4 +12,7 @@ namespace PngEncoder {
 // Empty when the image is null.
 QByteArray encode(const QImage &image);
 
+// Whether the bytes start with the PNG file signature.
+bool hasSignature(QByteArrayView bytes);
+
 } // namespace PngEncoder
