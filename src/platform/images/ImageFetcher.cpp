@@ -1,6 +1,7 @@
 #include "platform/images/ImageFetcher.h"
 
 #include "platform/images/ImageMemoryCache.h"
+#include "platform/net/ReplyBody.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -27,9 +28,6 @@ QNetworkRequest::Priority networkPriority(ImagePriority priority)
     return QNetworkRequest::NormalPriority;
 }
 
-// How far the network thread may read ahead of us.
-constexpr qint64 kReadWindow = 256 * 1024;
-
 // Qt reads a cached answer only while it is fresh by its headers, and file stores send pictures
 // with "max-age=0" or no lifetime at all: the stored copy is given a long one, since a picture's
 // URL never names other bytes. Answers the server forbade to store are not in the cache at all.
@@ -43,12 +41,6 @@ void keepFresh(QNetworkDiskCache &cache, const QUrl &url)
         return;
     metaData.setExpirationDate(now.addDays(kLifetimeDays));
     cache.updateMetaData(metaData);
-}
-
-void abortLater(QNetworkReply *reply)
-{
-    // Queued, so that the waiting coroutine never resumes inside the signal that asked for it.
-    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -99,7 +91,7 @@ void ImageFetcher::withdraw(quint64 ticketId)
         return;
     // Nobody wants this download any more: free its slot.
     if (QNetworkReply *reply = m_replies.value(withdrawn->job))
-        abortLater(reply);
+        ReplyBody::abortLater(reply);
 }
 
 void ImageFetcher::shutDown()
@@ -174,7 +166,7 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
     request.setPriority(networkPriority(priority));
 
     QNetworkReply *reply = manager().get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    OwnedReply owner(reply);
     QPointer<QNetworkReply> guard(reply);
     m_replies.insert(job, guard);
 
@@ -183,28 +175,11 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
         if (policy->allowsNetwork(target))
             emit reply->redirectAllowed();
         else
-            abortLater(reply);
+            ReplyBody::abortLater(reply);
     });
     const qint64 cap = m_options.maxBodyBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap](qint64 received, qint64 total) {
-        if (received > cap || total > cap)
-            abortLater(reply);
-    });
-    // The body is taken as it arrives behind a small read-ahead window, so that an oversized answer
-    // stops near the cap instead of after whatever the network thread read while the abort waited.
-    auto received = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(reply, [reply] { reply->setReadBufferSize(kReadWindow); }, Qt::QueuedConnection);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge, cap] {
-        const QByteArray chunk = reply->readAll();
-        if (*tooLarge || received->size() + chunk.size() > cap) {
-            *tooLarge = true;
-            abortLater(reply);
-            return;
-        }
-        received->append(chunk);
-    });
-    QTimer::singleShot(m_options.totalTimeout, reply, [reply] { abortLater(reply); });
+    const auto received = ReplyBody::collect(reply, cap);
+    QTimer::singleShot(m_options.totalTimeout, reply, [reply] { ReplyBody::abortLater(reply); });
 
     if (!reply->isFinished())
         co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
@@ -217,8 +192,8 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
         co_return std::nullopt;
-    const QByteArray bytes = *received + reply->readAll();
-    if (*tooLarge || bytes.size() > cap) {
+    const QByteArray bytes = received->take(reply);
+    if (received->tooLarge() || bytes.size() > cap) {
         if (m_diskCache)
             m_diskCache->remove(url);
         co_return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/ReplyBody.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,18 +17,6 @@
 namespace HttpClient {
 
 namespace {
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-
-// How far the network thread may read ahead of us.
-constexpr qint64 kReadWindow = 256 * 1024;
 
 Error transportError(TransportCode code, const char *text)
 {
@@ -96,16 +86,16 @@ QNetworkAccessManager &manager()
 QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QByteArray body, Options options)
 {
     request.setTransferTimeout(0); // our own timers below tell a time-out from a cancel
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager().sendCustomRequest(request, verb, body));
+    OwnedReply reply(manager().sendCustomRequest(request, verb, body));
     QNetworkReply *raw = reply.get();
 
     enum class Abort { None, TimedOut, TooLarge };
     auto abortReason = std::make_shared<Abort>(Abort::None);
-    // Aborting from a queued call keeps the coroutine from resuming inside a timer's own signal.
+    // The first reason to stop is the one reported.
     auto abortLater = [raw, abortReason](Abort reason) {
         if (*abortReason == Abort::None)
             *abortReason = reason;
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+        ReplyBody::abortLater(raw);
     };
 
     auto *idleTimer = new QTimer(raw);
@@ -120,30 +110,10 @@ QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QBy
     totalTimer->start();
 
     const qint64 cap = options.maxBodyBytes;
-    // The body is taken as it arrives and the network thread may run only a small window ahead, so
-    // that an oversized answer stops near the cap: left to itself, the network thread reads on at
-    // full speed while the abort waits its turn, hundreds of megabytes on a fast link. The window
-    // reaches the network thread only once the request has started, on a later turn of the loop.
-    auto received = std::make_shared<QByteArray>();
-    QMetaObject::invokeMethod(raw, [raw] { raw->setReadBufferSize(kReadWindow); }, Qt::QueuedConnection);
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, received, idleTimer, abortLater, abortReason, cap] {
-        idleTimer->start();
-        const QByteArray chunk = raw->readAll();
-        if (*abortReason != Abort::None)
-            return;
-        if (received->size() + chunk.size() > cap) {
-            abortLater(Abort::TooLarge);
-            return;
-        }
-        received->append(chunk);
-    });
+    const auto received = ReplyBody::collect(raw, cap, [abortLater] { abortLater(Abort::TooLarge); });
+    QObject::connect(raw, &QNetworkReply::readyRead, idleTimer, qOverload<>(&QTimer::start));
     QObject::connect(raw, &QNetworkReply::uploadProgress, idleTimer, qOverload<>(&QTimer::start));
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                     [idleTimer, abortLater, cap](qint64 progress, qint64 total) {
-                         idleTimer->start();
-                         if (progress > cap || total > cap)
-                             abortLater(Abort::TooLarge);
-                     });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, idleTimer, qOverload<>(&QTimer::start));
 
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
@@ -164,7 +134,7 @@ QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QBy
 
     Response response;
     response.statusCode = status.toInt();
-    response.body = *received + raw->readAll();
+    response.body = received->take(raw);
     if (response.body.size() > cap)
         co_return transportError(TooLarge, "The response exceeds the maximum size.");
     response.headers = raw->rawHeaderPairs();
