@@ -65,7 +65,7 @@ Verdict judge(const Result<HttpClient::Response> &answer)
         return {Outcome::Failed, answer.error().describe()};
     const int status = answer.value().statusCode;
     const QByteArray body = answer.value().body.trimmed();
-    if (status >= 200 && status < 300) {
+    if (answer.value().isSuccess()) {
         if (body == "1")
             return {Outcome::Accepted, {}};
         if (body == "0")

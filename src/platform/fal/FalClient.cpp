@@ -56,9 +56,8 @@ QCoro::Task<Result<QJsonObject>> exchange(FalClientConfig config, QUrl url, QByt
             co_return timedOut();
         co_return answer.error();
     }
-    const int status = answer.value().statusCode;
-    if (status < 200 || status > 299)
-        co_return FalWire::serviceError(status, answer.value().body, config.credentials);
+    if (!answer.value().isSuccess())
+        co_return FalWire::serviceError(answer.value().statusCode, answer.value().body, config.credentials);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isObject())
         co_return falError(FalClient::InvalidAnswer, "The fal service sent an answer that is not a JSON object.");

@@ -1,6 +1,7 @@
 #include "platform/fal/FalWire.h"
 
 #include "platform/fal/FalClient.h"
+#include "platform/net/UrlOrigin.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,17 +11,10 @@ namespace FalWire {
 
 namespace {
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(a.scheme() == QStringLiteral("https") ? 443 : 80) == b.port(b.scheme() == QStringLiteral("https") ? 443 : 80);
-}
-
 QUrl named(const QJsonObject &answer, const QString &key, const QUrl &base, const QUrl &fallback)
 {
     const QUrl url(answer.value(key).toString(), QUrl::StrictMode);
-    if (url.isValid() && !url.isRelative() && sameOrigin(url, base))
+    if (url.isValid() && !url.isRelative() && UrlOrigin::same(url, base))
         return url;
     return fallback;
 }

@@ -1,6 +1,7 @@
 #include "platform/firebase/FirebaseInstallation.h"
 
 #include "platform/SecretStore.h"
+#include "platform/firebase/FirebaseService.h"
 #include "platform/net/HttpClient.h"
 
 #include <QDateTime>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr auto kSdkVersion = "pixovera:0.1.0";
 const QString kRefreshTokenName = QStringLiteral("firebaseRefreshToken");
 const QString kAuthTokenName = QStringLiteral("firebaseAuthToken");
 
@@ -32,14 +32,6 @@ qint64 parseDuration(const QString &text)
     bool ok = false;
     const double seconds = digits.toDouble(&ok);
     return ok && seconds > 0 ? qint64(seconds * 1000.0) : 0;
-}
-
-QNetworkRequest jsonRequest(const QUrl &url)
-{
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Accept", "application/json");
-    return request;
 }
 
 } // namespace
@@ -91,12 +83,12 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::reg
     QUrl url(m_project.installationsUrl + QStringLiteral("/v1/projects/%1/installations").arg(m_project.projectId));
     if (!url.isValid())
         co_return installationError(-1003, QStringLiteral("Invalid URL"));
-    QNetworkRequest request = jsonRequest(url);
+    QNetworkRequest request = FirebaseService::jsonRequest(url);
     request.setRawHeader("x-goog-api-key", m_project.apiKey.reveal().toUtf8());
     const QJsonObject body{{QStringLiteral("fid"), fid},
                            {QStringLiteral("authVersion"), QStringLiteral("FIS_v2")},
                            {QStringLiteral("appId"), m_project.appId},
-                           {QStringLiteral("sdkVersion"), QString::fromLatin1(kSdkVersion)}};
+                           {QStringLiteral("sdkVersion"), QString::fromLatin1(FirebaseService::kSdkVersion)}};
     const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
                                                   {m_project.timeout, m_project.timeout, 1024 * 1024});
     if (!answer)
@@ -127,11 +119,11 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::ref
              + QStringLiteral("/v1/projects/%1/installations/%2/authTokens:generate").arg(m_project.projectId, fid));
     if (!url.isValid())
         co_return installationError(-1003, QStringLiteral("Invalid URL"));
-    QNetworkRequest request = jsonRequest(url);
+    QNetworkRequest request = FirebaseService::jsonRequest(url);
     request.setRawHeader("x-goog-api-key", m_project.apiKey.reveal().toUtf8());
     request.setRawHeader("Authorization", "FIS_v2 " + refreshToken.reveal().toUtf8());
     const QJsonObject body{
-        {QStringLiteral("installation"), QJsonObject{{QStringLiteral("sdkVersion"), QString::fromLatin1(kSdkVersion)}}}};
+        {QStringLiteral("installation"), QJsonObject{{QStringLiteral("sdkVersion"), QString::fromLatin1(FirebaseService::kSdkVersion)}}}};
     const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
                                                   {m_project.timeout, m_project.timeout, 1024 * 1024});
     if (!answer)

@@ -1,8 +1,10 @@
 #include "platform/firebase/FirebaseService.h"
 
 #include "platform/DeploymentSettings.h"
+#include "platform/net/UrlOrigin.h"
 
-#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 
@@ -16,6 +18,15 @@ FirebaseService fromSettings(const DeploymentSettings &settings, DeploymentSetti
     if (sendsApiKey)
         service.apiKey = settings.secret(DeploymentSettings::Key::FirebaseApiKey);
     return service;
+}
+
+// The "error" object of an answer; runQuery wraps it in an array.
+QJsonObject errorObject(const QByteArray &body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isArray() && !document.array().isEmpty())
+        return document.array().first().toObject().value(QStringLiteral("error")).toObject();
+    return document.object().value(QStringLiteral("error")).toObject();
 }
 
 } // namespace
@@ -62,11 +73,38 @@ QUrl FirebaseService::url(const QString &encodedPath) const
 
 bool FirebaseService::mayCarrySecrets() const
 {
-    if (baseUrl.scheme() == QLatin1String("https"))
-        return true;
-    const QHostAddress address(baseUrl.host());
-    return baseUrl.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-           || (!address.isNull() && address.isLoopback());
+    return baseUrl.scheme() == QLatin1String("https") || UrlOrigin::isLoopbackHost(baseUrl.host());
+}
+
+Error FirebaseService::errorFromObject(const QString &domain, int status, const QJsonObject &error, const Secret &credential)
+{
+    const QString message = credential.redactedFrom(error.value(QStringLiteral("message")).toString());
+    if (!message.isEmpty())
+        return Error(domain, status, message);
+    return Error(domain, status, QStringLiteral("The server answered with HTTP status %1.").arg(status));
+}
+
+Error FirebaseService::errorFromAnswer(const QString &domain, const HttpClient::Response &response, const Secret &credential)
+{
+    return errorFromObject(domain, response.statusCode, errorObject(response.body), credential);
+}
+
+QCoro::Task<Result<HttpClient::Response>> FirebaseService::exchange(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                                                    HttpClient::Options http, QString errorDomain) const
+{
+    const Secret credential = apiKey;
+    auto answer = co_await HttpClient::send(std::move(request), std::move(verb), std::move(body), http);
+    if (answer && !answer.value().isSuccess())
+        co_return errorFromAnswer(errorDomain, answer.value(), credential);
+    co_return answer;
+}
+
+QNetworkRequest FirebaseService::jsonRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept", "application/json");
+    return request;
 }
 
 void FirebaseService::authorise(QNetworkRequest &request) const

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/Error.h"
+#include "platform/Result.h"
 #include "platform/Secret.h"
+#include "platform/net/HttpClient.h"
 
+#include <QCoroTask>
+#include <QJsonObject>
 #include <QNetworkRequest>
 #include <QProcessEnvironment>
 #include <QUrl>
@@ -15,6 +20,9 @@ class DeploymentSettings;
 // plain http to that host, no API key, and the emulator's "Bearer owner" authorisation.
 struct FirebaseService
 {
+    // Sent to the Installations and Remote Config services as the client's SDK version.
+    static constexpr auto kSdkVersion = "pixovera:0.1.0";
+
     QUrl baseUrl;
     bool emulator = false;
     Secret apiKey; // sent only to the real service
@@ -29,8 +37,19 @@ struct FirebaseService
 
     // baseUrl plus the path (which must start with "/", already percent-encoded where needed).
     QUrl url(const QString &encodedPath) const;
+    // A request for the URL that sends and accepts JSON.
+    static QNetworkRequest jsonRequest(const QUrl &url);
     // Adds the emulator's authorisation header.
     void authorise(QNetworkRequest &request) const;
     // Whether an API key may be sent: never in clear text beyond this machine.
     bool mayCarrySecrets() const;
+
+    // Sends the request; an answer outside 2xx becomes an error of the domain (errorFromAnswer).
+    QCoro::Task<Result<HttpClient::Response>> exchange(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                                       HttpClient::Options http, QString errorDomain) const;
+    // An error value for a non-2xx answer: the service's message when it sent one, with the
+    // credential blanked out should the message quote it; the HTTP status is the code.
+    static Error errorFromAnswer(const QString &domain, const HttpClient::Response &response, const Secret &credential = {});
+    // The same for an "error" object the service sent (status: its HTTP status).
+    static Error errorFromObject(const QString &domain, int status, const QJsonObject &error, const Secret &credential = {});
 };

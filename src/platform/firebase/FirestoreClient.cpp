@@ -11,34 +11,11 @@ Error clientError(int code, const char *text)
     return Error(QString::fromLatin1(FirestoreClient::kErrorDomain), code, QString::fromLatin1(text));
 }
 
-bool isSuccess(int status)
-{
-    return status >= 200 && status < 300;
-}
-
-// The "error" object of an answer; runQuery wraps it in an array.
-QJsonObject errorObject(const QByteArray &body)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (document.isArray() && !document.array().isEmpty())
-        return document.array().first().toObject().value(QStringLiteral("error")).toObject();
-    return document.object().value(QStringLiteral("error")).toObject();
-}
-
 } // namespace
 
 FirestoreClient::FirestoreClient(Config config)
     : m_config(std::move(config))
 {
-}
-
-Error FirestoreClient::errorFromAnswer(const QString &domain, const HttpClient::Response &response, const Secret &credential)
-{
-    const QString message = credential.redactedFrom(errorObject(response.body).value(QStringLiteral("message")).toString());
-    if (!message.isEmpty())
-        return Error(domain, response.statusCode, message);
-    return Error(domain, response.statusCode,
-                 QStringLiteral("The server answered with HTTP status %1.").arg(response.statusCode));
 }
 
 QNetworkRequest FirestoreClient::request(const QString &encodedPath) const
@@ -49,9 +26,7 @@ QNetworkRequest FirestoreClient::request(const QString &encodedPath) const
         query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_config.service.apiKey.reveal())));
         url.setQuery(query);
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Accept", "application/json");
+    QNetworkRequest request = FirebaseService::jsonRequest(url);
     m_config.service.authorise(request);
     return request;
 }
@@ -65,12 +40,10 @@ QCoro::Task<Result<QJsonObject>> FirestoreClient::createDocument(QString collect
                                   QString::fromLatin1(QUrl::toPercentEncoding(m_config.databaseId, "()")),
                                   QString::fromLatin1(QUrl::toPercentEncoding(collection)));
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("fields"), fields}}).toJson(QJsonDocument::Compact);
-    QNetworkRequest post = request(path);
-    auto answer = co_await HttpClient::send(std::move(post), QByteArrayLiteral("POST"), body, m_config.http);
+    auto answer = co_await m_config.service.exchange(request(path), QByteArrayLiteral("POST"), body, m_config.http,
+                                                     QString::fromLatin1(kErrorDomain));
     if (!answer)
         co_return answer.error();
-    if (!isSuccess(answer.value().statusCode))
-        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
     if (!document.isObject())
         co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
@@ -86,12 +59,10 @@ QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject st
                                   QString::fromLatin1(QUrl::toPercentEncoding(m_config.databaseId, "()")));
     const QByteArray body =
         QJsonDocument(QJsonObject{{QStringLiteral("structuredQuery"), structuredQuery}}).toJson(QJsonDocument::Compact);
-    QNetworkRequest post = request(path);
-    auto answer = co_await HttpClient::send(std::move(post), QByteArrayLiteral("POST"), body, m_config.http);
+    auto answer = co_await m_config.service.exchange(request(path), QByteArrayLiteral("POST"), body, m_config.http,
+                                                     QString::fromLatin1(kErrorDomain));
     if (!answer)
         co_return answer.error();
-    if (!isSuccess(answer.value().statusCode))
-        co_return errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     co_return parseQueryAnswer(answer.value().body, m_config.service.apiKey);
 }
 
@@ -103,10 +74,11 @@ Result<QList<QJsonObject>> FirestoreClient::parseQueryAnswer(const QByteArray &b
     QList<QJsonObject> documents;
     for (const QJsonValue &element : document.array()) {
         const QJsonObject entry = element.toObject();
-        if (entry.contains(QStringLiteral("error")))
-            return errorFromAnswer(QString::fromLatin1(kErrorDomain), HttpClient::Response{
-                int(entry.value(QStringLiteral("error")).toObject().value(QStringLiteral("code")).toInt(500)),
-                QJsonDocument(QJsonArray{entry}).toJson(QJsonDocument::Compact), {}}, credential);
+        if (entry.contains(QStringLiteral("error"))) {
+            const QJsonObject error = entry.value(QStringLiteral("error")).toObject();
+            return FirebaseService::errorFromObject(QString::fromLatin1(kErrorDomain), error.value(QStringLiteral("code")).toInt(500),
+                                                    error, credential);
+        }
         const QJsonValue found = entry.value(QStringLiteral("document"));
         if (found.isObject())
             documents.append(found.toObject());

@@ -32,9 +32,6 @@ public:
     // The documents of the answer, in its order; an answer without documents is an empty list.
     QCoro::Task<Result<QList<QJsonObject>>> runQuery(QJsonObject structuredQuery) const;
 
-    // An error value for a non-2xx answer: the service's message when it sent one, with the
-    // credential blanked out should the message quote it.
-    static Error errorFromAnswer(const QString &domain, const HttpClient::Response &response, const Secret &credential = {});
     // The documents of a 2xx runQuery answer body; an error element in the stream fails it.
     static Result<QList<QJsonObject>> parseQueryAnswer(const QByteArray &body, const Secret &credential = {});
 

@@ -1,6 +1,7 @@
 #include "platform/firebase/RemoteConfigClient.h"
 
 #include "platform/SecretStore.h"
+#include "platform/firebase/FirebaseService.h"
 #include "platform/firebase/FirebaseInstallation.h"
 #include "platform/net/HttpClient.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr auto kSdkVersion = "pixovera:0.1.0";
 
 Error configError(int code, const QString &text)
 {
@@ -182,9 +182,7 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
     if (!url.isValid())
         co_return configError(FetchFailed, QStringLiteral("Invalid URL"));
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Accept", "application/json");
+    QNetworkRequest request = FirebaseService::jsonRequest(url);
     request.setRawHeader("X-Goog-Firebase-Installations-Auth", credentials.value().authToken.reveal().toUtf8());
     QString etag;
     {
@@ -193,7 +191,7 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
     }
     if (!etag.isEmpty())
         request.setRawHeader("If-None-Match", etag.toUtf8());
-    const QJsonObject body{{QStringLiteral("sdk_version"), QString::fromLatin1(kSdkVersion)},
+    const QJsonObject body{{QStringLiteral("sdk_version"), QString::fromLatin1(FirebaseService::kSdkVersion)},
                            {QStringLiteral("app_instance_id"), credentials.value().fid},
                            {QStringLiteral("app_instance_id_token"), credentials.value().authToken.reveal()},
                            {QStringLiteral("app_id"), m_project.appId},

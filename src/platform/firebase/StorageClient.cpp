@@ -1,7 +1,5 @@
 #include "platform/firebase/StorageClient.h"
 
-#include "platform/firebase/FirestoreClient.h"
-
 #include <QJsonDocument>
 #include <QUuid>
 
@@ -55,11 +53,10 @@ QCoro::Task<Result<std::optional<QJsonObject>>> StorageClient::upload(QString ob
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/related; boundary=" + boundary));
     request.setRawHeader("X-Goog-Upload-Protocol", "multipart");
     m_config.service.authorise(request);
-    auto answer = co_await HttpClient::send(request, QByteArrayLiteral("POST"), body, m_config.http);
+    auto answer = co_await m_config.service.exchange(request, QByteArrayLiteral("POST"), body, m_config.http,
+                                                     QString::fromLatin1(kErrorDomain));
     if (!answer)
         co_return answer.error();
-    if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
-        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     co_return parseUploadAnswer(answer.value().body);
 }
 
@@ -69,11 +66,10 @@ QCoro::Task<Result<QJsonObject>> StorageClient::metadata(QString objectName) con
         co_return storageError(NotConfigured, "Cloud Storage for Firebase is not configured.");
     QNetworkRequest request(m_config.service.url(objectsPath() + QLatin1Char('/') + encoded(objectName)));
     m_config.service.authorise(request);
-    auto answer = co_await HttpClient::send(request, QByteArrayLiteral("GET"), QByteArray(), m_config.http);
+    auto answer = co_await m_config.service.exchange(request, QByteArrayLiteral("GET"), QByteArray(), m_config.http,
+                                                     QString::fromLatin1(kErrorDomain));
     if (!answer)
         co_return answer.error();
-    if (answer.value().statusCode < 200 || answer.value().statusCode >= 300)
-        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     co_return parseMetadataAnswer(answer.value().body);
 }
 
@@ -83,12 +79,11 @@ QCoro::Task<Status> StorageClient::remove(QString objectName) const
         co_return storageError(NotConfigured, "Cloud Storage for Firebase is not configured.");
     QNetworkRequest request(m_config.service.url(objectsPath() + QLatin1Char('/') + encoded(objectName)));
     m_config.service.authorise(request);
-    auto answer = co_await HttpClient::send(request, QByteArrayLiteral("DELETE"), QByteArray(), m_config.http);
-    if (!answer)
+    const QString domain = QString::fromLatin1(kErrorDomain);
+    auto answer = co_await m_config.service.exchange(request, QByteArrayLiteral("DELETE"), QByteArray(), m_config.http, domain);
+    // A missing object is gone already.
+    if (!answer && !(answer.error().domain() == domain && answer.error().code() == 404))
         co_return answer.error();
-    const int status = answer.value().statusCode;
-    if ((status < 200 || status >= 300) && status != 404)
-        co_return FirestoreClient::errorFromAnswer(QString::fromLatin1(kErrorDomain), answer.value(), m_config.service.apiKey);
     co_return Done{};
 }
 

@@ -1,30 +1,16 @@
 #include "platform/images/ImageUrlPolicy.h"
 
+#include "platform/net/UrlOrigin.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
-
-bool ImageUrlPolicy::isLoopbackHost(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-QString ImageUrlPolicy::originKey(const QUrl &url)
-{
-    const int defaultPort = url.scheme() == QLatin1String("https") ? 443 : 80;
-    return url.scheme().toLower() + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':')
-           + QString::number(url.port(defaultPort));
-}
 
 bool ImageUrlPolicy::allowOrigin(const QUrl &origin)
 {
-    if (!origin.isValid() || origin.scheme() != QLatin1String("http") || !isLoopbackHost(origin.host()))
+    if (!origin.isValid() || origin.scheme() != QLatin1String("http") || !UrlOrigin::isLoopbackHost(origin.host()))
         return false;
     QWriteLocker lock(&m_lock);
-    m_origins.insert(originKey(origin));
+    m_origins.insert(UrlOrigin::key(origin));
     return true;
 }
 
@@ -47,10 +33,10 @@ bool ImageUrlPolicy::allowsNetwork(const QUrl &url) const
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
-    if (scheme != QLatin1String("http") || !isLoopbackHost(url.host()))
+    if (scheme != QLatin1String("http") || !UrlOrigin::isLoopbackHost(url.host()))
         return false;
     QReadLocker lock(&m_lock);
-    return m_origins.contains(originKey(url));
+    return m_origins.contains(UrlOrigin::key(url));
 }
 
 QString ImageUrlPolicy::allowedFile(const QUrl &url) const

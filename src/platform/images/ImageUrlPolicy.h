@@ -25,11 +25,7 @@ public:
     // The local file a file URL names when it is inside an allowed folder; empty otherwise.
     QString allowedFile(const QUrl &url) const;
 
-    static bool isLoopbackHost(const QString &host);
-
 private:
-    static QString originKey(const QUrl &url);
-
     mutable QReadWriteLock m_lock;
     QSet<QString> m_origins;
     QStringList m_directories; // canonical, each ending in "/"

@@ -35,6 +35,7 @@ struct Response
 
     // Case-insensitive header lookup; empty when absent.
     QByteArray header(QByteArrayView name) const;
+    bool isSuccess() const { return statusCode >= 200 && statusCode < 300; }
 };
 
 // Error domain and codes of transport failures (no HTTP answer came back whole).
