@@ -6,11 +6,9 @@
 #include "engine/StyleCatalogue.h"
 #include "feed/FeedGeneration.h"
 #include "feed/FirestoreDB.h"
-#include "platform/DeviceInfo.h"
 #include "platform/Log.h"
 #include "platform/images/ImageDownloader.h"
 
-#include <QDateTime>
 #include <QPointer>
 
 GeneratorViewModel::Services GeneratorViewModel::defaultServices()
@@ -146,16 +144,8 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
         co_return;
     }
     Log::line(QStringLiteral("uploaded image to firebase"));
-    if (uploaded.value()) {
-        FeedGeneration record;
-        record.imageUrl = uploaded.value()->toString(QUrl::FullyEncoded);
-        record.prompt = prompt;
-        record.pattern = pattern.name;
-        record.createdAt = QDateTime::currentDateTimeUtc();
-        record.userId = DeviceInfo::deviceIdentifier().value_or(QString());
-        record.region = DeviceInfo::regionCode();
-        record.nsfw = pattern.patternType == PatternType::plain;
-        feed.createGeneration(record);
-    }
+    if (uploaded.value())
+        feed.createGeneration(FeedGeneration::ofStoredPicture(*uploaded.value(), prompt, pattern.name,
+                                                              pattern.patternType == PatternType::plain));
     finished();
 }

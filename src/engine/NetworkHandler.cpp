@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QStringEncoder>
 
+#include <QCoroFuture>
 #include <QCoroTimer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -56,18 +58,44 @@ Error parseError(const QJsonParseError &error)
                      .arg(error.offset));
 }
 
+QCoro::Task<Result<HttpClient::Response>> exchange(NetworkHandler::PreparedRequest prepared, NetworkHandler::Options options)
+{
+    if (!isHttp(prepared.request.url()))
+        co_return unsupportedURLError();
+    const HttpClient::Options transfer = transferOptions(prepared.request, options);
+    co_return co_await HttpClient::send(guarded(prepared.request), prepared.method, prepared.body, transfer);
+}
+
+struct Parsed
+{
+    QJsonDocument document;
+    QJsonParseError error{};
+};
+
+// Answers that carry a picture are megabytes of JSON: they are read off the calling thread.
+QCoro::Task<Parsed> parsed(QByteArray body)
+{
+    constexpr qsizetype kReadInPlace = 64 * 1024;
+    const auto parse = [body] {
+        Parsed result;
+        result.document = QJsonDocument::fromJson(body, &result.error);
+        return result;
+    };
+    if (body.size() <= kReadInPlace)
+        co_return parse();
+    // Awaited by name: GCC 12 destroys a temporary inside a co_await expression twice.
+    QFuture<Parsed> parsing = QtConcurrent::run(parse);
+    Parsed result = co_await parsing;
+    co_return result;
+}
+
 QCoro::Task<> runPost(NetworkHandler::PreparedRequest prepared, NetworkHandler::Completion completion,
                       NetworkHandler::Options options)
 {
     // Start on the next turn of the event loop so the completion never runs inside postJSON.
     co_await QCoro::sleepFor(0ms);
 
-    if (!isHttp(prepared.request.url())) {
-        completion(std::nullopt, unsupportedURLError());
-        co_return;
-    }
-    auto answer = co_await HttpClient::send(guarded(prepared.request), prepared.method, prepared.body,
-                                            transferOptions(prepared.request, options));
+    auto answer = co_await exchange(std::move(prepared), options);
     if (!answer) {
         completion(std::nullopt, answer.error());
         co_return;
@@ -78,10 +106,10 @@ QCoro::Task<> runPost(NetworkHandler::PreparedRequest prepared, NetworkHandler::
         completion(std::nullopt, std::nullopt);
         co_return;
     }
-    QJsonParseError jsonError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &jsonError);
-    if (jsonError.error != QJsonParseError::NoError) {
-        const Error error = parseError(jsonError);
+    const Parsed json = co_await parsed(body);
+    const QJsonDocument &document = json.document;
+    if (json.error.error != QJsonParseError::NoError) {
+        const Error error = parseError(json.error);
         Log::line(QStringLiteral("error: ") + error.describe());
         completion(std::nullopt, error);
         co_return;
@@ -112,18 +140,15 @@ Error NetworkHandler::invalidURLError()
 
 QCoro::Task<Result<QJsonValue>> NetworkHandler::fetchJSON(PreparedRequest prepared, Options options)
 {
-    if (!isHttp(prepared.request.url()))
-        co_return unsupportedURLError();
-    auto answer = co_await HttpClient::send(guarded(prepared.request), prepared.method, prepared.body,
-                                            transferOptions(prepared.request, options));
+    auto answer = co_await exchange(std::move(prepared), options);
     if (!answer)
         co_return answer.error();
     if (answer.value().statusCode != 200)
         co_return Error(QString::fromLatin1(kInvalidResponseDomain), InvalidResponse);
 
-    QJsonParseError jsonError;
-    const QJsonDocument document = QJsonDocument::fromJson(answer.value().body, &jsonError);
-    if (jsonError.error != QJsonParseError::NoError)
+    const Parsed json = co_await parsed(answer.value().body);
+    const QJsonDocument &document = json.document;
+    if (json.error.error != QJsonParseError::NoError)
         co_return Error(QString::fromLatin1(kParsingFailedDomain), ParsingFailed);
     if (document.isArray())
         co_return QJsonValue(document.array());

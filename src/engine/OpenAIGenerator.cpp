@@ -7,16 +7,54 @@
 #include "feed/FirestoreDB.h"
 #include "platform/Base64.h"
 #include "platform/DeploymentSettings.h"
-#include "platform/DeviceInfo.h"
 #include "platform/Log.h"
 #include "platform/images/PngEncoder.h"
 
 #include <QCoroFuture>
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtConcurrent>
+
+namespace {
+
+// Every picture this client stores is recorded with nsfw set.
+OpenAIGenerator::Outcome recordStoredPicture(FirestoreDB &feed, const std::optional<QUrl> &downloadUrl, const QString &prompt,
+                                             const Pattern &pattern)
+{
+    Log::line(QStringLiteral("uploaded image to firebase"));
+    if (downloadUrl)
+        feed.createGeneration(FeedGeneration::ofStoredPicture(*downloadUrl, prompt, pattern.name, true));
+    return downloadUrl;
+}
+
+// Already PNG: decoding and encoding it again would only cost time (tens of milliseconds before the
+// result can be shown). It must still decode as a picture, which is checked while it is being
+// stored; a picture that does not is taken back.
+QCoro::Task<OpenAIGenerator::Outcome> storeReceivedPng(FirestoreDB &feed, QByteArray png, ImageDecoder::Limits limits,
+                                                       QString prompt, Pattern pattern)
+{
+    QFuture<bool> decoding = QtConcurrent::run([png, limits] { return ImageDecoder::decode(png, limits).has_value(); });
+    auto storing = feed.uploadPng(png);
+    const bool decodable = co_await decoding;
+    const auto stored = co_await std::move(storing);
+    if (!decodable) {
+        if (stored) {
+            const QString objectName = stored.value().objectName;
+            const Status removed = co_await feed.removePicture(objectName);
+            if (!removed)
+                Log::line(QStringLiteral("could not remove a picture that does not decode:"), removed.error().describe());
+        }
+        co_return std::optional<QUrl>();
+    }
+    if (!stored) {
+        Log::line(QStringLiteral("error uploading image: "), stored.error().describe());
+        co_return stored.error();
+    }
+    co_return recordStoredPicture(feed, stored.value().downloadUrl, prompt, pattern);
+}
+
+} // namespace
 
 OpenAIGeneratorOptions OpenAIGeneratorOptions::fromSettings()
 {
@@ -77,9 +115,8 @@ QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::generate(Pattern pattern,
     const std::optional<QByteArray> bytes = co_await unpacking;
     if (!bytes)
         co_return std::optional<QUrl>();
-    const OpenAIGenerator generator(feed, options);
     if (PngEncoder::hasSignature(*bytes))
-        co_return co_await generator.storeReceivedPng(*bytes, prompt, pattern);
+        co_return co_await storeReceivedPng(feed, *bytes, options.decoding, prompt, pattern);
 
     const ImageDecoder::Limits limits = options.decoding;
     const QByteArray encoded = *bytes;
@@ -87,64 +124,17 @@ QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::generate(Pattern pattern,
     const std::optional<QImage> image = co_await decoding;
     if (!image)
         co_return std::optional<QUrl>();
-    co_return co_await generator.uploadGenerationUrl(*image, prompt, pattern);
-}
-
-QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::storeReceivedPng(QByteArray png, QString prompt, Pattern pattern) const
-{
-    // Already PNG: decoding and encoding it again would only cost time (tens of milliseconds before
-    // the result can be shown). It must still decode as a picture, which is checked while it is
-    // being stored.
-    FirestoreDB &feed = m_feed;
-    const OpenAIGenerator generator(feed, m_options);
-    const ImageDecoder::Limits limits = m_options.decoding;
-    QFuture<bool> decoding = QtConcurrent::run([png, limits] { return ImageDecoder::decode(png, limits).has_value(); });
-    auto storing = feed.uploadPng(png);
-    const bool decodable = co_await decoding;
-    const auto stored = co_await std::move(storing);
-    if (!decodable) {
-        if (stored) {
-            const QString objectName = stored.value().objectName;
-            const Status removed = co_await feed.removePicture(objectName);
-            if (!removed)
-                Log::line(QStringLiteral("could not remove a picture that does not decode:"), removed.error().describe());
-        }
-        co_return std::optional<QUrl>();
-    }
-    if (!stored) {
-        Log::line(QStringLiteral("error uploading image: "), stored.error().describe());
-        co_return stored.error();
-    }
-    co_return generator.recordStoredPicture(stored.value().downloadUrl, prompt, pattern);
+    co_return co_await OpenAIGenerator(feed, options).uploadGenerationUrl(*image, prompt, pattern);
 }
 
 QCoro::Task<OpenAIGenerator::Outcome> OpenAIGenerator::uploadGenerationUrl(QImage image, QString prompt,
                                                                           Pattern pattern) const
 {
     FirestoreDB &feed = m_feed;
-    const OpenAIGenerator generator(feed, m_options);
     const auto uploaded = co_await feed.uploadImage(std::move(image));
     if (!uploaded) {
         Log::line(QStringLiteral("error uploading image: "), uploaded.error().describe());
         co_return uploaded.error();
     }
-    co_return generator.recordStoredPicture(uploaded.value(), prompt, pattern);
-}
-
-OpenAIGenerator::Outcome OpenAIGenerator::recordStoredPicture(const std::optional<QUrl> &downloadUrl, const QString &prompt,
-                                                              const Pattern &pattern) const
-{
-    Log::line(QStringLiteral("uploaded image to firebase"));
-    if (!downloadUrl)
-        return std::optional<QUrl>();
-    FeedGeneration record;
-    record.imageUrl = downloadUrl->toString(QUrl::FullyEncoded);
-    record.prompt = prompt;
-    record.pattern = pattern.name;
-    record.createdAt = QDateTime::currentDateTimeUtc();
-    record.userId = DeviceInfo::deviceIdentifier().value_or(QString());
-    record.region = DeviceInfo::regionCode();
-    record.nsfw = true;
-    m_feed.createGeneration(record);
-    return downloadUrl;
+    co_return recordStoredPicture(feed, uploaded.value(), prompt, pattern);
 }

@@ -48,11 +48,6 @@ public:
     static std::optional<QByteArray> pictureBytes(const QJsonValue &answer);
 
 private:
-    // A PNG answer is stored as it came while it is decoded, and taken back when it does not decode.
-    QCoro::Task<Outcome> storeReceivedPng(QByteArray png, QString prompt, Pattern pattern) const;
-    // The feed record of a stored picture, and the URL to return.
-    Outcome recordStoredPicture(const std::optional<QUrl> &downloadUrl, const QString &prompt, const Pattern &pattern) const;
-
     FirestoreDB &m_feed;
     Options m_options;
 };

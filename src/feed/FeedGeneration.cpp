@@ -1,5 +1,6 @@
 #include "feed/FeedGeneration.h"
 
+#include "platform/DeviceInfo.h"
 #include "platform/firebase/FirestoreValue.h"
 
 namespace {
@@ -26,6 +27,19 @@ bool readOptional(const QJsonObject &fields, const QString &name, std::optional<
 }
 
 } // namespace
+
+FeedGeneration FeedGeneration::ofStoredPicture(const QUrl &downloadUrl, const QString &prompt, const QString &patternName, bool nsfw)
+{
+    FeedGeneration record;
+    record.imageUrl = downloadUrl.toString(QUrl::FullyEncoded);
+    record.prompt = prompt;
+    record.pattern = patternName;
+    record.createdAt = QDateTime::currentDateTimeUtc();
+    record.userId = DeviceInfo::deviceIdentifier().value_or(QString());
+    record.region = DeviceInfo::regionCode();
+    record.nsfw = nsfw;
+    return record;
+}
 
 Result<QJsonObject> FeedGeneration::toDocumentFields() const
 {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -20,6 +21,9 @@ struct FeedGeneration
     std::optional<bool> nsfw;
 
     bool operator==(const FeedGeneration &) const = default;
+
+    // The record of a picture this device has just stored: now, this device, its region.
+    static FeedGeneration ofStoredPicture(const QUrl &downloadUrl, const QString &prompt, const QString &patternName, bool nsfw);
 
     static constexpr auto kErrorDomain = "FeedGeneration";
     enum ErrorCode { InvalidDate = 9201 };
