@@ -88,27 +88,27 @@ QDateTime Preferences::date(const QString &key) const
 
 void Preferences::setInteger(const QString &key, qint64 value)
 {
-    write(key, QVariant::fromValue(value));
+    setValues({{key, QVariant::fromValue(value)}});
 }
 
 void Preferences::setBoolean(const QString &key, bool value)
 {
-    write(key, value);
+    setValues({{key, value}});
 }
 
 void Preferences::setObject(const QString &key, const QVariant &value)
 {
-    if (!value.isValid()) {
-        m_settings->remove(key);
-        flush();
-        return;
-    }
-    write(key, value);
+    setValues({{key, value}});
 }
 
-void Preferences::write(const QString &key, const QVariant &value)
+void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
 {
-    m_settings->setValue(key, value);
+    for (const auto &[key, value] : values) {
+        if (value.isValid())
+            m_settings->setValue(key, value);
+        else
+            m_settings->remove(key);
+    }
     // Writes are rare (a few per launch); putting each on disk at once keeps them across a crash.
     flush();
 }

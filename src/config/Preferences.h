@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QSettings>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 
 // The preferences store: typed reads and writes by key over an INI file in the data directory.
 // A missing key, or a stored value of another kind, reads as the kind's default (0, false, absent).
@@ -29,6 +31,8 @@ public:
     void setInteger(const QString &key, qint64 value);
     void setBoolean(const QString &key, bool value);
     void setObject(const QString &key, const QVariant &value);
+    // Several writes that reach the file together, in one replace; an invalid value removes its key.
+    void setValues(const QList<std::pair<QString, QVariant>> &values);
 
     // True to the first caller ever on this installation; marks the installation as launched.
     bool isFirstLaunch();
@@ -40,8 +44,6 @@ public:
     const QString &filePath() const { return m_filePath; }
 
 private:
-    void write(const QString &key, const QVariant &value);
-
     QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
 };

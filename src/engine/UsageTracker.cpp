@@ -77,9 +77,10 @@ void UsageTracker::recordGeneration()
         m_preferences.increment(PreferenceKeys::generatedTodayCount);
         return;
     }
-    m_preferences.setInteger(PreferenceKeys::generatedTodayCount, 1);
-    // Stored as a moment; the day is taken in whatever time zone the device has when it is read.
-    m_preferences.setObject(PreferenceKeys::lastGeneratedDate, now.toUTC());
+    // The date is stored as a moment; the day is taken in whatever time zone the device has when it
+    // is read. Both in one write: the file never holds the new count with the old day.
+    m_preferences.setValues({{PreferenceKeys::generatedTodayCount, QVariant::fromValue<qint64>(1)},
+                             {PreferenceKeys::lastGeneratedDate, now.toUTC()}});
 }
 
 void UsageTracker::resetRemoteValues()

@@ -114,13 +114,17 @@ bool DeploymentSettings::hasFirebase() const
     return !raw(Key::FirebaseProjectId).isEmpty();
 }
 
+QString DeploymentSettings::dataDirectoryPath()
+{
+    const QString directory = qEnvironmentVariable("PIXOVERA_DATA_DIR");
+    if (!directory.isEmpty())
+        return directory;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pixovera");
+}
+
 QString DeploymentSettings::dataDirectory()
 {
-    QString directory = qEnvironmentVariable("PIXOVERA_DATA_DIR");
-    if (directory.isEmpty()) {
-        directory = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                    + QStringLiteral("/pixovera");
-    }
+    const QString directory = dataDirectoryPath();
     QDir().mkpath(directory);
     return directory;
 }

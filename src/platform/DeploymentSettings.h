@@ -65,8 +65,11 @@ public:
     bool hasFirebase() const;
 
     const QString &settingsFile() const { return m_settingsFile; }
-    // Where the application writes everything: $PIXOVERA_DATA_DIR or the platform's app data folder.
+    // Where the application writes everything: $PIXOVERA_DATA_DIR or the platform's app data folder,
+    // made when missing.
     static QString dataDirectory();
+    // The same path, without touching the disk.
+    static QString dataDirectoryPath();
     static QString defaultSettingsFile();
 
 private:

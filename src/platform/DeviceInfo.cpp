@@ -2,7 +2,9 @@
 
 #include "platform/DeploymentSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
 #include <QMutex>
@@ -19,6 +21,7 @@ QString canonical(const QUuid &uuid)
 std::optional<QString> readOrMake(const QString &path)
 {
     // Two processes starting at once on a new installation must agree on one identifier.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile fileLock(path + QStringLiteral(".lock"));
     fileLock.tryLock(2000);
     QFile existing(path);
@@ -45,7 +48,7 @@ std::optional<QString> deviceIdentifier()
     static QString knownPath;
     static QString known;
     QMutexLocker lock(&mutex);
-    const QString path = DeploymentSettings::dataDirectory() + QStringLiteral("/device-id");
+    const QString path = DeploymentSettings::dataDirectoryPath() + QStringLiteral("/device-id");
     if (path == knownPath)
         return known;
     const std::optional<QString> identifier = readOrMake(path);
