@@ -60,8 +60,9 @@ public:
             return GeneratorStatus::loading;
         if (!QTest::qWaitFor([&] { return coordinator->pendingStores() == 0; }, 10000))
             return GeneratorStatus::loading;
-        // The feed write is fire and forget: give it a moment to land.
-        QTest::qWait(50);
+        // The feed write is fire and forget: wait for it to land.
+        if (!QTest::qWaitFor([] { return FirestoreDB::writesInFlight() == 0; }, 10000))
+            return GeneratorStatus::loading;
         return coordinator->generatorStatus.value();
     }
 
