@@ -37,16 +37,13 @@ QSet<QString> lowerCased(const QStringList &terms)
     return set;
 }
 
-// The two compiled-in lists are looked up as sets built once; any other list is turned into one.
-QSet<QString> termSet(const QStringList &terms)
+bool anyIn(const QStringList &words, const QSet<QString> &terms)
 {
-    static const QSet<QString> sexual = lowerCased(ContentModerator::sexualTerms());
-    static const QSet<QString> violent = lowerCased(ContentModerator::violentTerms());
-    if (&terms == &ContentModerator::sexualTerms())
-        return sexual;
-    if (&terms == &ContentModerator::violentTerms())
-        return violent;
-    return lowerCased(terms);
+    for (const QString &word : words) {
+        if (terms.contains(word))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -84,7 +81,7 @@ QStringList ContentModerator::words(const QString &text)
     QString current;
     for (const char32_t c : text.toLower().toUcs4()) {
         if (isWordPart(c)) {
-            current.append(QString::fromUcs4(&c, 1));
+            current.append(QChar::fromUcs4(c));
         } else if (!current.isEmpty()) {
             words.append(current);
             current.clear();
@@ -97,12 +94,7 @@ QStringList ContentModerator::words(const QString &text)
 
 bool ContentModerator::matchesAny(const QString &text, const QStringList &terms)
 {
-    const QSet<QString> set = termSet(terms); // implicitly shared: no copy of the compiled-in sets
-    for (const QString &word : words(text)) {
-        if (set.contains(word))
-            return true;
-    }
-    return false;
+    return anyIn(words(text), lowerCased(terms));
 }
 
 bool ContentModerator::isFlagged(const QString &prompt)
@@ -115,9 +107,12 @@ bool ContentModerator::isFlagged(const QString &prompt, Preferences &preferences
     if (prompt.isEmpty())
         return false;
     const qint64 warnings = preferences.integer(PreferenceKeys::contentWarningShownCount);
-    bool flagged = matchesAny(prompt, violentTerms());
+    static const QSet<QString> violent = lowerCased(violentTerms());
+    static const QSet<QString> sexual = lowerCased(sexualTerms());
+    const QStringList promptWords = words(prompt);
+    bool flagged = anyIn(promptWords, violent);
     if (warnings < 2)
-        flagged = flagged || matchesAny(prompt, sexualTerms());
+        flagged = flagged || anyIn(promptWords, sexual);
     if (!flagged)
         return false;
     preferences.setInteger(PreferenceKeys::contentWarningShownCount, warnings + 1);

@@ -1,6 +1,6 @@
 #include "engine/PromptSanitizer.h"
 
-#include <QRegularExpression>
+#include <QList>
 #include <QStringView>
 
 namespace PromptSanitizer {
@@ -19,27 +19,21 @@ QString foldDiacritics(const QString &text)
     QString folded;
     folded.reserve(decomposed.size());
     for (const char32_t c : decomposed.toUcs4()) {
-        if (QChar::category(c) == QChar::Mark_NonSpacing)
-            continue;
-        if (QChar::requiresSurrogates(c)) {
-            folded.append(QChar(QChar::highSurrogate(c)));
-            folded.append(QChar(QChar::lowSurrogate(c)));
-        } else {
-            folded.append(QChar(char16_t(c)));
-        }
+        if (QChar::category(c) != QChar::Mark_NonSpacing)
+            folded.append(QChar::fromUcs4(c));
     }
     return folded.normalized(QString::NormalizationForm_C);
 }
 
 QString sanitize(const QString &prompt)
 {
+    // Only ASCII is kept (never half of a surrogate pair), and its only white space is " ".
     QString kept;
-    for (const char32_t c : foldDiacritics(prompt).toUcs4()) {
-        if (isKept(c))
-            kept.append(QChar(char16_t(c)));
+    for (const QChar c : foldDiacritics(prompt)) {
+        if (isKept(c.unicode()))
+            kept.append(c);
     }
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    return kept.trimmed().replace(whiteSpace, QStringLiteral(" "));
+    return kept.simplified();
 }
 
 } // namespace PromptSanitizer
