@@ -75,16 +75,9 @@ QCoro::Task<> write(std::shared_ptr<FeedStore> store, QJsonObject fields)
         Log::line(QStringLiteral("Error writing to Firestore: ") + written.error().describe());
 }
 
-QCoro::Task<> completeUpload(QCoro::Task<Result<std::optional<QUrl>>> task, FirestoreDB::UploadCompletion completion)
-{
-    const auto result = co_await std::move(task);
-    if (result)
-        completion(result.value(), std::nullopt);
-    else
-        completion(std::nullopt, result.error());
-}
-
-QCoro::Task<> completeFeed(QCoro::Task<Result<QList<FeedGeneration>>> task, FirestoreDB::FeedCompletion completion)
+// Hands a task's outcome to a completion, exactly once.
+template<typename T, typename Completion>
+QCoro::Task<> complete(QCoro::Task<Result<T>> task, Completion completion)
 {
     const auto result = co_await std::move(task);
     if (result)
@@ -134,7 +127,7 @@ QCoro::Task<Status> FirestoreDB::removePicture(QString objectName)
 
 void FirestoreDB::uploadImage(QImage image, UploadCompletion completion)
 {
-    completeUpload(uploadImage(std::move(image)), std::move(completion));
+    complete(uploadImage(std::move(image)), std::move(completion));
 }
 
 void FirestoreDB::createGeneration(const FeedGeneration &generation)
@@ -167,12 +160,12 @@ QCoro::Task<Result<QList<FeedGeneration>>> FirestoreDB::userFeed()
 
 void FirestoreDB::globalFeed(FeedCompletion completion)
 {
-    completeFeed(globalFeed(), std::move(completion));
+    complete(globalFeed(), std::move(completion));
 }
 
 void FirestoreDB::userFeed(FeedCompletion completion)
 {
-    completeFeed(userFeed(), std::move(completion));
+    complete(userFeed(), std::move(completion));
 }
 
 QList<FeedGeneration> FirestoreDB::decodeDocuments(const QList<QJsonObject> &documents)

@@ -160,15 +160,17 @@ std::optional<Error> SqliteFeedDatabase::open()
 Status SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &fields)
 {
     // Like Firestore, refuse a document with a field that is not a Value.
+    std::optional<OrderKey> created;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (!orderKey(it.value()))
+        const auto key = orderKey(it.value());
+        if (!key)
             return Error(QString::fromLatin1(EmbeddedFeedStore::kErrorDomain), EmbeddedFeedStore::InvalidArgument,
                          QStringLiteral("The document's field \u201c%1\u201d is not a valid value.").arg(it.key()));
+        if (it.key() == QLatin1String("createdAt"))
+            created = key;
     }
     if (auto error = open())
         return *error;
-    const auto created = fields.contains(QStringLiteral("createdAt")) ? orderKey(fields.value(QStringLiteral("createdAt")))
-                                                                      : std::nullopt;
     const auto userId = FirestoreValue::toString(fields.value(QStringLiteral("userId")));
 
     QSqlQuery sql(QSqlDatabase::database(m_connection, false));
