@@ -32,15 +32,26 @@ Secret read(const QString &name)
 
 bool write(const QString &name, const Secret &value)
 {
+    return write({{name, value}});
+}
+
+bool write(const QList<std::pair<QString, Secret>> &values)
+{
     QMutexLocker lock(&storeMutex());
     const QString path = DeploymentSettings::instance().settingsFile();
     QSettings file(path, QSettings::IniFormat);
-    if (file.value(entryKey(name)).toString() == value.reveal())
+    bool changed = false;
+    for (const auto &[name, value] : values) {
+        if (file.value(entryKey(name)).toString() == value.reveal())
+            continue;
+        changed = true;
+        if (value.isEmpty())
+            file.remove(entryKey(name));
+        else
+            file.setValue(entryKey(name), value.reveal());
+    }
+    if (!changed)
         return true;
-    if (value.isEmpty())
-        file.remove(entryKey(name));
-    else
-        file.setValue(entryKey(name), value.reveal());
     file.sync();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.status() == QSettings::NoError;

@@ -146,8 +146,7 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::ref
 void FirebaseInstallation::store(const QString &fid, const Secret &refreshToken, const Secret &authToken,
                                  qint64 expiresAtMs)
 {
-    SecretStore::write(kRefreshTokenName, refreshToken);
-    SecretStore::write(kAuthTokenName, authToken);
+    SecretStore::write({{kRefreshTokenName, refreshToken}, {kAuthTokenName, authToken}});
     QSaveFile file(m_stateFile);
     if (file.open(QIODevice::WriteOnly)) {
         const QJsonObject state{{QStringLiteral("fid"), fid},

@@ -118,12 +118,14 @@ void RemoteConfigClient::persist(const QHash<QString, QString> &entries, const Q
 {
     QJsonObject plain;
     QJsonArray secretKeys;
+    QList<std::pair<QString, Secret>> secrets;
     for (const QString &key : std::as_const(m_secretKeys)) {
         const auto it = entries.constFind(key);
-        SecretStore::write(secretName(key), Secret(it == entries.constEnd() ? QString() : *it));
+        secrets.append({secretName(key), Secret(it == entries.constEnd() ? QString() : *it)});
         if (it != entries.constEnd())
             secretKeys.append(key);
     }
+    SecretStore::write(secrets);
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         if (!m_secretKeys.contains(it.key()))
             plain.insert(it.key(), *it);
