@@ -8,6 +8,7 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
 #include "platform/fal/FalClient.h"
+#include "platform/net/UrlPath.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,9 +64,7 @@ QCoro::Task<FluxGenerator::Outcome> together(FluxGenerator::Options options, QSt
     const Secret key = RemoteConfigManager::shared().secretValue(RemoteConfigKeys::togetherAIAPIKey);
     const QByteArray body = QJsonDocument(togetherBody(prompt, kind)).toJson(QJsonDocument::Compact);
 
-    QString base = options.togetherBaseUrl;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
+    const QString base = UrlPath::withoutTrailingSlashes(options.togetherBaseUrl);
     const auto url = NetworkHandler::urlFromText(base + QLatin1String(FluxGenerator::kTogetherPath));
     if (!url)
         co_return NetworkHandler::invalidURLError();

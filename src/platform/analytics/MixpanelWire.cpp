@@ -1,5 +1,7 @@
 #include "platform/analytics/MixpanelWire.h"
 
+#include "platform/net/UrlPath.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,10 +54,7 @@ QByteArray batchBody(const QList<QByteArray> &queued, const Secret &token, const
 QUrl trackUrl(const QUrl &server)
 {
     QUrl url = server;
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/track"));
+    url.setPath(UrlPath::withoutTrailingSlashes(url.path()) + QStringLiteral("/track"));
     return url;
 }
 

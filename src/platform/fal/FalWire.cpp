@@ -2,6 +2,7 @@
 
 #include "platform/fal/FalClient.h"
 #include "platform/net/UrlOrigin.h"
+#include "platform/net/UrlPath.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,10 +64,7 @@ std::optional<QUrl> queueBase(const QString &text)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
         return std::nullopt;
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path);
+    url.setPath(UrlPath::withoutTrailingSlashes(url.path()));
     url.setQuery(QString());
     url.setFragment(QString());
     return url;
