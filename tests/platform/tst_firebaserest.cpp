@@ -144,6 +144,27 @@ private slots:
         QCOMPARE(url ? url->toString() : QString(), expected);
     }
 
+    // A configured base may end in "/" or carry a path of its own.
+    void pathsJoinTheBase_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bare host") << QStringLiteral("https://firestore.googleapis.com")
+                                   << QStringLiteral("https://firestore.googleapis.com/v1/x");
+        QTest::newRow("host and slash") << QStringLiteral("https://firestore.googleapis.com/")
+                                        << QStringLiteral("https://firestore.googleapis.com/v1/x");
+        QTest::newRow("path and slashes") << QStringLiteral("http://127.0.0.1:9/firestore//")
+                                          << QStringLiteral("http://127.0.0.1:9/firestore/v1/x");
+        QTest::newRow("query dropped") << QStringLiteral("https://example.com/api?x=1")
+                                       << QStringLiteral("https://example.com/api/v1/x");
+    }
+    void pathsJoinTheBase()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, expected);
+        QCOMPARE((FirebaseService{QUrl(base), false, Secret()}.url(QStringLiteral("/v1/x")).toString()), expected);
+    }
+
     void keysTravelOnlyOverTls_data()
     {
         QTest::addColumn<QString>("base");

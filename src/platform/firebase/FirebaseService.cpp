@@ -2,6 +2,7 @@
 
 #include "platform/DeploymentSettings.h"
 #include "platform/net/UrlOrigin.h"
+#include "platform/net/UrlPath.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -65,8 +66,9 @@ std::optional<QUrl> FirebaseService::emulatorUrl(const QString &hostVariable)
 
 QUrl FirebaseService::url(const QString &encodedPath) const
 {
-    QUrl result = baseUrl.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-    QString base = result.path(QUrl::FullyEncoded);
+    // StripTrailingSlash keeps a lone "/", which would make "//v1/…".
+    QUrl result = baseUrl.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString base = UrlPath::withoutTrailingSlashes(result.path(QUrl::FullyEncoded));
     result.setPath(base + encodedPath, QUrl::TolerantMode);
     return result;
 }
