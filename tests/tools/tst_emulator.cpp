@@ -5,7 +5,6 @@
 #include "platform/net/HttpClient.h"
 
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 // One run of pixovera-emulator: started, waited for, stopped with SIGTERM.
@@ -73,18 +72,6 @@ private:
     QByteArray m_out;
 };
 
-namespace {
-
-QList<QJsonObject> feedOf(const CommandResult &result)
-{
-    QList<QJsonObject> documents;
-    for (const QString &line : result.outLines())
-        documents.append(QJsonDocument::fromJson(line.toUtf8()).object());
-    return documents;
-}
-
-} // namespace
-
 class TestEmulator : public QObject
 {
     Q_OBJECT
@@ -134,7 +121,7 @@ private slots:
             QVERIFY2(generated.exitCode == 0, qPrintable(generated.err));
             QVERIFY(generated.outLines().last().startsWith(QStringLiteral("success ") + url));
 
-            const QList<QJsonObject> feed = feedOf(runPixovera({QStringLiteral("feed")}, environment));
+            const QList<QJsonObject> feed = runPixovera({QStringLiteral("feed")}, environment).jsonLines();
             QCOMPARE(feed.size(), 1);
             first = feed.first();
             QCOMPARE(first.value(QStringLiteral("prompt")).toString(), QStringLiteral("a lighthouse"));
@@ -148,7 +135,7 @@ private slots:
         // Stored picture URLs name the port, so the state folder keeps it.
         QCOMPARE(emulator.url(), url);
         const QProcessEnvironment environment = emulator.installation(installation);
-        QList<QJsonObject> feed = feedOf(runPixovera({QStringLiteral("feed")}, environment));
+        QList<QJsonObject> feed = runPixovera({QStringLiteral("feed")}, environment).jsonLines();
         QCOMPARE(feed, QList<QJsonObject>{first});
         const auto picture = waitForTask(HttpClient::send(
             QNetworkRequest(QUrl(first.value(QStringLiteral("imageUrl")).toString())), "GET"));
@@ -160,7 +147,7 @@ private slots:
         const CommandResult generated = runPixovera(
             {QStringLiteral("generate"), QStringLiteral("--style"), QStringLiteral("Logo"), QStringLiteral("a fox")}, environment);
         QVERIFY2(generated.exitCode == 0, qPrintable(generated.err));
-        feed = feedOf(runPixovera({QStringLiteral("feed")}, environment));
+        feed = runPixovera({QStringLiteral("feed")}, environment).jsonLines();
         QVERIFY(feed.size() >= 2);
         QCOMPARE(feed.first().value(QStringLiteral("prompt")).toString(), QStringLiteral("a fox"));
         QCOMPARE(feed.last(), first);
