@@ -1,6 +1,7 @@
 #include "FakeServices.h"
 
 #include "BenchPictures.h"
+#include "FreshInstallation.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -72,9 +73,7 @@ void FakeServices::nextTogetherPicture()
 
 QProcessEnvironment FakeServices::environment(const QString &folder) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), folder + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("PIXOVERA_CONFIG"), folder + QStringLiteral("/pixovera.conf"));
+    QProcessEnvironment environment = freshInstallation(folder);
     environment.insert(QStringLiteral("PIXOVERA_TOGETHER_BASE_URL"), m_together->baseUrl().toString());
     environment.insert(QStringLiteral("PIXOVERA_TOGETHER_API_KEY"), QStringLiteral("bench-together"));
     environment.insert(QStringLiteral("PIXOVERA_FAL_QUEUE_URL"), m_fal->baseUrl().toString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FreshInstallation.h"
+
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -7,6 +7,8 @@
 #include "feed/EmbeddedFeedStore.h"
 #include "platform/firebase/FirestoreValue.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -34,17 +36,15 @@ CommandResult runFeed(const QStringList &arguments, const QProcessEnvironment &e
     return runPixovera(QStringList{QStringLiteral("feed")} + arguments, environment);
 }
 
-QProcessEnvironment environmentWithData(const QString &dataDirectory)
+// A fresh installation in folder whose device identifier is kMe.
+QProcessEnvironment installationIn(const QString &folder)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), dataDirectory);
-    environment.insert(QStringLiteral("PIXOVERA_CONFIG"), dataDirectory + QStringLiteral("/none.conf"));
-    for (const char *name : {"PIXOVERA_FIREBASE_PROJECT_ID", "FIRESTORE_EMULATOR_HOST", "FIREBASE_STORAGE_EMULATOR_HOST"})
-        environment.remove(QString::fromLatin1(name));
+    const QString dataDirectory = folder + QStringLiteral("/data");
+    QDir().mkpath(dataDirectory);
     QFile identifier(dataDirectory + QStringLiteral("/device-id"));
     if (identifier.open(QIODevice::WriteOnly))
         identifier.write(kMe.toLatin1() + '\n');
-    return environment;
+    return freshInstallation(folder);
 }
 
 } // namespace
@@ -56,9 +56,9 @@ class TestFeedCommand : public QObject
 private slots:
     void printsTheEmbeddedFeedNewestFirst()
     {
-        QTemporaryDir data;
+        QTemporaryDir installation;
         {
-            EmbeddedFeedStore store(data.filePath(QStringLiteral("feed")));
+            EmbeddedFeedStore store(installation.filePath(QStringLiteral("data/feed")));
             for (int minute = 0; minute < 12; ++minute) {
                 const QString user = minute % 4 == 0 ? kMe : QStringLiteral("OTHER");
                 QVERIFY(waitForTask(store.addDocument(QStringLiteral("generations"),
@@ -66,7 +66,7 @@ private slots:
                             .ok());
             }
         }
-        const QProcessEnvironment environment = environmentWithData(data.path());
+        const QProcessEnvironment environment = installationIn(installation.path());
 
         const CommandResult global = runFeed({}, environment);
         QVERIFY2(global.exitCode == 0, qPrintable(global.err));
@@ -93,8 +93,8 @@ private slots:
     {
         FakeFirestore firestore;
         firestore.insert(QStringLiteral("generations"), fields(QStringLiteral("remote"), 5, QStringLiteral("X"), true));
-        QTemporaryDir data;
-        QProcessEnvironment environment = environmentWithData(data.path());
+        QTemporaryDir installation;
+        QProcessEnvironment environment = installationIn(installation.path());
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
         environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), firestore.baseUrl().authority());
 
@@ -109,8 +109,8 @@ private slots:
 
     void failureExitsWithOneAndLogs()
     {
-        QTemporaryDir data;
-        QProcessEnvironment environment = environmentWithData(data.path());
+        QTemporaryDir installation;
+        QProcessEnvironment environment = installationIn(installation.path());
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
         environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::unusedPort()));
         const CommandResult run = runFeed({QStringLiteral("--mine")}, environment);
@@ -121,8 +121,8 @@ private slots:
 
     void unknownArgumentIsAUsageError()
     {
-        QTemporaryDir data;
-        const CommandResult run = runFeed({QStringLiteral("--everything")}, environmentWithData(data.path()));
+        QTemporaryDir installation;
+        const CommandResult run = runFeed({QStringLiteral("--everything")}, installationIn(installation.path()));
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.contains(QStringLiteral("feed [--mine]")));

@@ -55,11 +55,7 @@ public:
     // A fresh installation pointed at the emulator by the lines it printed.
     QProcessEnvironment installation(const QString &folder) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), folder + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("PIXOVERA_CONFIG"), folder + QStringLiteral("/pixovera.conf"));
-        environment.remove(QStringLiteral("FIRESTORE_EMULATOR_HOST"));
-        environment.remove(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"));
+        QProcessEnvironment environment = freshInstallation(folder);
         for (const QString &line : lines()) {
             if (line.startsWith(QStringLiteral("PIXOVERA_")))
                 environment.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
