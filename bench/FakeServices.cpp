@@ -46,8 +46,8 @@ void FakeServices::call(const std::function<void()> &fn)
 
 void FakeServices::useLargePictures()
 {
-    static const QByteArray jpeg = BenchPictures::encoded(BenchPictures::noisy(), "JPEG");
-    static const QByteArray png = BenchPictures::encoded(BenchPictures::noisy(), "PNG");
+    static const QByteArray jpeg = FakePictures::encoded(BenchPictures::noisy(), "JPEG");
+    static const QByteArray png = FakePictures::encoded(BenchPictures::noisy(), "PNG");
     call([this] {
         m_together->on("GET", QStringLiteral("/bench/[0-9]+\\.jpeg"),
                        [](const RecordedRequest &) { return FakeResponse::raw(jpeg, 200, "image/jpeg"); });
