@@ -1,18 +1,14 @@
 #pragma once
 
+#include "TaskWait.h"
 #include "TestSupport.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/Error.h"
 #include "platform/Result.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-
 #include <QCoroTask>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 // The pieces of the fault matrix: the faults, what a call came to, what each client promises,
@@ -204,29 +200,6 @@ inline QUrl prepare(ServiceAdapter &adapter, Fault fault)
     if (auto answer = answerFor(fault))
         fake.intercept(adapter.faultedMethod(), adapter.faultedPath(), [answer = *answer](const RecordedRequest &) { return answer; });
     return fake.baseUrl();
-}
-
-namespace Detail {
-
-template<typename T>
-QCoro::Task<> store(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
-{
-    T value = co_await std::move(task);
-    out->emplace(std::move(value));
-}
-
-} // namespace Detail
-
-// Runs the event loop until the task ends or the limit passes; absent when it did not end.
-template<typename T>
-std::optional<T> runBounded(QCoro::Task<T> task, std::chrono::milliseconds limit)
-{
-    auto out = std::make_shared<std::optional<T>>();
-    Detail::store(std::move(task), out);
-    const QDeadlineTimer deadline(limit);
-    while (!*out && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return *out;
 }
 
 } // namespace FaultMatrix
