@@ -48,6 +48,9 @@ struct FakeResponse
     qint64 oversizedBytes = 0;
 
     static FakeResponse json(const QJsonValue &value, int status = 200);
+    // The error body of Google's APIs: {"error": {"code", "message", "status"}}, without "status"
+    // when grpcStatus is empty (as Storage and Installations answer).
+    static FakeResponse googleError(int status, const QString &message, const QString &grpcStatus = {});
     static FakeResponse raw(QByteArray body, int status = 200, QByteArray contentType = "application/octet-stream");
     static FakeResponse hang();
     static FakeResponse close();

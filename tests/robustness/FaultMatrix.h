@@ -146,15 +146,6 @@ public:
     virtual void verifyLocalData(Fault) {}
 };
 
-inline FakeResponse jsonError(int status, const char *grpcStatus, const char *message)
-{
-    return FakeResponse::json(QJsonObject{{QStringLiteral("error"),
-                                           QJsonObject{{QStringLiteral("code"), status},
-                                                       {QStringLiteral("message"), QString::fromLatin1(message)},
-                                                       {QStringLiteral("status"), QString::fromLatin1(grpcStatus)}}}},
-                              status);
-}
-
 // The answer of a fault that a reachable fake gives; absent for the faults that are not an answer.
 inline std::optional<FakeResponse> answerFor(Fault fault)
 {
@@ -162,9 +153,10 @@ inline std::optional<FakeResponse> answerFor(Fault fault)
     case Fault::Stall:
         return FakeResponse::hang();
     case Fault::ServerError:
-        return jsonError(500, "INTERNAL", "The service is having a bad day.");
+        return FakeResponse::googleError(500, QStringLiteral("The service is having a bad day."), QStringLiteral("INTERNAL"));
     case Fault::Unauthorized:
-        return jsonError(401, "UNAUTHENTICATED", "Request had invalid authentication credentials.");
+        return FakeResponse::googleError(401, QStringLiteral("Request had invalid authentication credentials."),
+                                         QStringLiteral("UNAUTHENTICATED"));
     case Fault::MalformedJson:
         return FakeResponse::raw(R"({"data": [{"url": "https://example.com/a.png"}, {"url": )", 200, "application/json");
     case Fault::Truncated: {
