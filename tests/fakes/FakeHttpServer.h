@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QPair>
 #include <QRegularExpression>
@@ -75,6 +76,9 @@ struct FakeResponse
         return std::move(*this);
     }
 };
+
+// Answers go in Qt Test data tables.
+Q_DECLARE_METATYPE(FakeResponse)
 
 // An HTTP server on loopback that answers by route, records every request, and can answer late,
 // truncated or not at all. Answers are written by hand so that every fault can be produced.

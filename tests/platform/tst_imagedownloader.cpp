@@ -11,8 +11,6 @@
 
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(FakeResponse)
-
 namespace {
 
 QImage picture(int seed, QSize size = QSize(64, 48))
