@@ -1,6 +1,5 @@
 #include "BenchPictures.h"
 
-#include <QBuffer>
 #include <QRandomGenerator>
 
 namespace BenchPictures {
@@ -38,15 +37,6 @@ QImage noisy()
 {
     static const QImage image = gradient(24);
     return image;
-}
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 } // namespace BenchPictures

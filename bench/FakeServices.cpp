@@ -1,6 +1,7 @@
 #include "FakeServices.h"
 
 #include "BenchPictures.h"
+#include "FreshInstallation.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -45,8 +46,8 @@ void FakeServices::call(const std::function<void()> &fn)
 
 void FakeServices::useLargePictures()
 {
-    static const QByteArray jpeg = BenchPictures::encoded(BenchPictures::noisy(), "JPEG");
-    static const QByteArray png = BenchPictures::encoded(BenchPictures::noisy(), "PNG");
+    static const QByteArray jpeg = FakePictures::encoded(BenchPictures::noisy(), "JPEG");
+    static const QByteArray png = FakePictures::encoded(BenchPictures::noisy(), "PNG");
     call([this] {
         m_together->on("GET", QStringLiteral("/bench/[0-9]+\\.jpeg"),
                        [](const RecordedRequest &) { return FakeResponse::raw(jpeg, 200, "image/jpeg"); });
@@ -72,9 +73,7 @@ void FakeServices::nextTogetherPicture()
 
 QProcessEnvironment FakeServices::environment(const QString &folder) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), folder + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("PIXOVERA_CONFIG"), folder + QStringLiteral("/pixovera.conf"));
+    QProcessEnvironment environment = freshInstallation(folder);
     environment.insert(QStringLiteral("PIXOVERA_TOGETHER_BASE_URL"), m_together->baseUrl().toString());
     environment.insert(QStringLiteral("PIXOVERA_TOGETHER_API_KEY"), QStringLiteral("bench-together"));
     environment.insert(QStringLiteral("PIXOVERA_FAL_QUEUE_URL"), m_fal->baseUrl().toString());

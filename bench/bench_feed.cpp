@@ -213,7 +213,7 @@ void BM_PicturesFromCache(benchmark::State &state)
 
 void BM_DecodeTenJpegs(benchmark::State &state)
 {
-    const QByteArray jpeg = BenchPictures::encoded(BenchPictures::noisy(), "JPEG");
+    const QByteArray jpeg = FakePictures::encoded(BenchPictures::noisy(), "JPEG");
     for (auto _ : state) {
         for (int i = 0; i < kPictures; ++i) {
             QImage image;

@@ -58,7 +58,7 @@ void BM_BareExchanges(benchmark::State &state)
 // are being stored (step 1).
 void BM_OpenAIPictureWork(benchmark::State &state)
 {
-    const QByteArray png = BenchPictures::encoded(BenchPictures::noisy(), "PNG");
+    const QByteArray png = FakePictures::encoded(BenchPictures::noisy(), "PNG");
     const QJsonValue answer = QJsonObject{
         {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(png.toBase64())}}}}};
     for (auto _ : state) {

@@ -17,8 +17,8 @@ QImage picture(int which)
 
 qsizetype defaultSize(int which)
 {
-    static const qsizetype sizes[] = {BenchPictures::encoded(picture(0), "PNG").size(),
-                                      BenchPictures::encoded(picture(1), "PNG").size()};
+    static const qsizetype sizes[] = {FakePictures::encoded(picture(0), "PNG").size(),
+                                      FakePictures::encoded(picture(1), "PNG").size()};
     return sizes[which];
 }
 
@@ -27,7 +27,7 @@ void BM_QtDefaultPng(benchmark::State &state)
     const QImage image = picture(int(state.range(0)));
     qsizetype size = 0;
     for (auto _ : state) {
-        const QByteArray bytes = BenchPictures::encoded(image, "PNG");
+        const QByteArray bytes = FakePictures::encoded(image, "PNG");
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.constData());
     }

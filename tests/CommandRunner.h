@@ -1,6 +1,11 @@
 #pragma once
 
+#include "FreshInstallation.h"
+
 #include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -13,6 +18,14 @@ struct CommandResult
     QString out;
     QString err;
     QStringList outLines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    // Standard output as one JSON object a line (a line that is not an object reads as empty).
+    QList<QJsonObject> jsonLines() const
+    {
+        QList<QJsonObject> objects;
+        for (const QString &line : outLines())
+            objects.append(QJsonDocument::fromJson(line.toUtf8()).object());
+        return objects;
+    }
 };
 
 inline CommandResult runPixovera(const QStringList &arguments, const QProcessEnvironment &environment,

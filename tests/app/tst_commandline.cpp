@@ -16,9 +16,7 @@ class TestCommandLine : public QObject
     QProcessEnvironment installation(const QUrl &firebase = {})
     {
         const QString folder = m_root.filePath(QStringLiteral("install%1").arg(++m_installations));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), folder + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("PIXOVERA_CONFIG"), folder + QStringLiteral("/pixovera.conf"));
+        QProcessEnvironment environment = freshInstallation(folder);
         environment.insert(QStringLiteral("PIXOVERA_TOGETHER_API_KEY"), QStringLiteral("canary-together-key"));
         if (firebase.isValid()) {
             environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-project"));

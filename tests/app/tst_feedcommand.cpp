@@ -1,13 +1,14 @@
 #include "TestSupport.h"
+
+#include "CommandRunner.h"
 #include "TaskWait.h"
 
 #include "fakes/FakeFirestore.h"
 #include "feed/EmbeddedFeedStore.h"
 #include "platform/firebase/FirestoreValue.h"
 
-#include <QJsonDocument>
-#include <QProcess>
-#include <QSignalSpy>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -30,45 +31,20 @@ QJsonObject fields(const QString &prompt, int minute, const QString &userId, boo
     return fields;
 }
 
-struct Run
+CommandResult runFeed(const QStringList &arguments, const QProcessEnvironment &environment)
 {
-    int exitCode = -1;
-    QList<QJsonObject> lines;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the real executable while this process's event loop keeps serving the fakes.
-Run runFeed(const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    QSignalSpy finished(&process, &QProcess::finished);
-    process.start(QStringLiteral(PIXOVERA_BINARY), QStringList{QStringLiteral("feed")} + arguments);
-    if (!finished.wait(20000))
-        process.kill();
-    Run run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    for (const QByteArray &line : run.out.split('\n')) {
-        if (!line.isEmpty())
-            run.lines.append(QJsonDocument::fromJson(line).object());
-    }
-    return run;
+    return runPixovera(QStringList{QStringLiteral("feed")} + arguments, environment);
 }
 
-QProcessEnvironment environmentWithData(const QString &dataDirectory)
+// A fresh installation in folder whose device identifier is kMe.
+QProcessEnvironment installationIn(const QString &folder)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), dataDirectory);
-    environment.insert(QStringLiteral("PIXOVERA_CONFIG"), dataDirectory + QStringLiteral("/none.conf"));
-    for (const char *name : {"PIXOVERA_FIREBASE_PROJECT_ID", "FIRESTORE_EMULATOR_HOST", "FIREBASE_STORAGE_EMULATOR_HOST"})
-        environment.remove(QString::fromLatin1(name));
+    const QString dataDirectory = folder + QStringLiteral("/data");
+    QDir().mkpath(dataDirectory);
     QFile identifier(dataDirectory + QStringLiteral("/device-id"));
     if (identifier.open(QIODevice::WriteOnly))
         identifier.write(kMe.toLatin1() + '\n');
-    return environment;
+    return freshInstallation(folder);
 }
 
 } // namespace
@@ -80,9 +56,9 @@ class TestFeedCommand : public QObject
 private slots:
     void printsTheEmbeddedFeedNewestFirst()
     {
-        QTemporaryDir data;
+        QTemporaryDir installation;
         {
-            EmbeddedFeedStore store(data.filePath(QStringLiteral("feed")));
+            EmbeddedFeedStore store(installation.filePath(QStringLiteral("data/feed")));
             for (int minute = 0; minute < 12; ++minute) {
                 const QString user = minute % 4 == 0 ? kMe : QStringLiteral("OTHER");
                 QVERIFY(waitForTask(store.addDocument(QStringLiteral("generations"),
@@ -90,24 +66,25 @@ private slots:
                             .ok());
             }
         }
-        const QProcessEnvironment environment = environmentWithData(data.path());
+        const QProcessEnvironment environment = installationIn(installation.path());
 
-        const Run global = runFeed({}, environment);
-        QVERIFY2(global.exitCode == 0, global.err.constData());
-        QCOMPARE(global.lines.size(), 10);
-        QCOMPARE(global.lines.first(), (QJsonObject{{QStringLiteral("imageUrl"), QStringLiteral("https://example.com/p11")},
-                                                    {QStringLiteral("prompt"), QStringLiteral("p11")},
-                                                    {QStringLiteral("pattern"), QStringLiteral("Comic")},
-                                                    {QStringLiteral("createdAt"), QStringLiteral("2024-03-01T09:11:00.000Z")},
-                                                    {QStringLiteral("userId"), QStringLiteral("OTHER")},
-                                                    {QStringLiteral("nsfw"), false}}));
-        QCOMPARE(global.lines.at(1).value(QStringLiteral("region")).toString(), QStringLiteral("DE"));
-        QCOMPARE(global.lines.last().value(QStringLiteral("prompt")).toString(), QStringLiteral("p2"));
+        const CommandResult global = runFeed({}, environment);
+        QVERIFY2(global.exitCode == 0, qPrintable(global.err));
+        const QList<QJsonObject> lines = global.jsonLines();
+        QCOMPARE(lines.size(), 10);
+        QCOMPARE(lines.first(), (QJsonObject{{QStringLiteral("imageUrl"), QStringLiteral("https://example.com/p11")},
+                                             {QStringLiteral("prompt"), QStringLiteral("p11")},
+                                             {QStringLiteral("pattern"), QStringLiteral("Comic")},
+                                             {QStringLiteral("createdAt"), QStringLiteral("2024-03-01T09:11:00.000Z")},
+                                             {QStringLiteral("userId"), QStringLiteral("OTHER")},
+                                             {QStringLiteral("nsfw"), false}}));
+        QCOMPARE(lines.at(1).value(QStringLiteral("region")).toString(), QStringLiteral("DE"));
+        QCOMPARE(lines.last().value(QStringLiteral("prompt")).toString(), QStringLiteral("p2"));
 
-        const Run mine = runFeed({QStringLiteral("--mine")}, environment);
-        QVERIFY2(mine.exitCode == 0, mine.err.constData());
+        const CommandResult mine = runFeed({QStringLiteral("--mine")}, environment);
+        QVERIFY2(mine.exitCode == 0, qPrintable(mine.err));
         QStringList prompts;
-        for (const QJsonObject &line : mine.lines)
+        for (const QJsonObject &line : mine.jsonLines())
             prompts.append(line.value(QStringLiteral("prompt")).toString());
         QCOMPARE(prompts, (QStringList{QStringLiteral("p8"), QStringLiteral("p4"), QStringLiteral("p0")}));
     }
@@ -116,38 +93,39 @@ private slots:
     {
         FakeFirestore firestore;
         firestore.insert(QStringLiteral("generations"), fields(QStringLiteral("remote"), 5, QStringLiteral("X"), true));
-        QTemporaryDir data;
-        QProcessEnvironment environment = environmentWithData(data.path());
+        QTemporaryDir installation;
+        QProcessEnvironment environment = installationIn(installation.path());
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
         environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), firestore.baseUrl().authority());
 
-        const Run run = runFeed({}, environment);
-        QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(run.lines.size(), 1);
-        QCOMPARE(run.lines.first().value(QStringLiteral("prompt")).toString(), QStringLiteral("remote"));
+        const CommandResult run = runFeed({}, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QList<QJsonObject> lines = run.jsonLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().value(QStringLiteral("prompt")).toString(), QStringLiteral("remote"));
         QCOMPARE(firestore.queries().value(0).header("Authorization"), QByteArray("Bearer owner"));
         QVERIFY(firestore.queries().value(0).path.startsWith(QStringLiteral("/v1/projects/demo-pixovera/")));
     }
 
     void failureExitsWithOneAndLogs()
     {
-        QTemporaryDir data;
-        QProcessEnvironment environment = environmentWithData(data.path());
+        QTemporaryDir installation;
+        QProcessEnvironment environment = installationIn(installation.path());
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
         environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), QStringLiteral("127.0.0.1:%1").arg(FakeHttpServer::unusedPort()));
-        const Run run = runFeed({QStringLiteral("--mine")}, environment);
+        const CommandResult run = runFeed({QStringLiteral("--mine")}, environment);
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.contains("error getting posts: "), run.err.constData());
+        QVERIFY2(run.err.contains(QStringLiteral("error getting posts: ")), qPrintable(run.err));
     }
 
     void unknownArgumentIsAUsageError()
     {
-        QTemporaryDir data;
-        const Run run = runFeed({QStringLiteral("--everything")}, environmentWithData(data.path()));
+        QTemporaryDir installation;
+        const CommandResult run = runFeed({QStringLiteral("--everything")}, installationIn(installation.path()));
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
-        QVERIFY(run.err.contains("feed [--mine]"));
+        QVERIFY(run.err.contains(QStringLiteral("feed [--mine]")));
     }
 };
 

@@ -23,9 +23,7 @@ class TestGenerateCommand : public QObject
     QProcessEnvironment installation()
     {
         const QString folder = m_root.filePath(QStringLiteral("install%1").arg(++m_installations));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), folder + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("PIXOVERA_CONFIG"), folder + QStringLiteral("/pixovera.conf"));
+        QProcessEnvironment environment = freshInstallation(folder);
         environment.insert(QStringLiteral("PIXOVERA_TOGETHER_BASE_URL"), m_together.baseUrl().toString());
         environment.insert(QStringLiteral("PIXOVERA_TOGETHER_API_KEY"), QStringLiteral("canary-together"));
         environment.insert(QStringLiteral("PIXOVERA_FAL_QUEUE_URL"), m_fal.baseUrl().toString());

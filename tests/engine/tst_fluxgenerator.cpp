@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(PatternType)
 Q_DECLARE_METATYPE(FakeTogether::Answer)
 Q_DECLARE_METATYPE(FakeFal::Scenario)
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 

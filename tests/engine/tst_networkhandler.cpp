@@ -9,8 +9,6 @@
 
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(FakeResponse)
-
 namespace {
 
 const QString kTransport = QString::fromLatin1(HttpClient::kTransportDomain);

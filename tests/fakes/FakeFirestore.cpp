@@ -44,10 +44,11 @@ FakeFirestore::FakeFirestore(QObject *parent)
 
 FakeResponse FakeFirestore::error(int status, const QString &grpcStatus, const QString &message, bool inArray)
 {
-    const QJsonObject body{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), status},
-                                                                 {QStringLiteral("message"), message},
-                                                                 {QStringLiteral("status"), grpcStatus}}}};
-    return inArray ? FakeResponse::json(QJsonArray{body}, status) : FakeResponse::json(body, status);
+    FakeResponse response = FakeResponse::googleError(status, message, grpcStatus);
+    // runQuery answers with an array of results, an error among them.
+    if (inArray)
+        response.body = '[' + response.body + ']';
+    return response;
 }
 
 QString FakeFirestore::insert(const QString &collection, const QJsonObject &fields)

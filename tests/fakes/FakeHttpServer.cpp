@@ -91,6 +91,14 @@ FakeResponse FakeResponse::json(const QJsonValue &value, int status)
     return response;
 }
 
+FakeResponse FakeResponse::googleError(int status, const QString &message, const QString &grpcStatus)
+{
+    QJsonObject error{{QStringLiteral("code"), status}, {QStringLiteral("message"), message}};
+    if (!grpcStatus.isEmpty())
+        error.insert(QStringLiteral("status"), grpcStatus);
+    return json(QJsonObject{{QStringLiteral("error"), error}}, status);
+}
+
 FakeResponse FakeResponse::raw(QByteArray body, int status, QByteArray contentType)
 {
     FakeResponse response;

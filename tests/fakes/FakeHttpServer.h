@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QPair>
 #include <QRegularExpression>
@@ -48,6 +49,9 @@ struct FakeResponse
     qint64 oversizedBytes = 0;
 
     static FakeResponse json(const QJsonValue &value, int status = 200);
+    // The error body of Google's APIs: {"error": {"code", "message", "status"}}, without "status"
+    // when grpcStatus is empty (as Storage and Installations answer).
+    static FakeResponse googleError(int status, const QString &message, const QString &grpcStatus = {});
     static FakeResponse raw(QByteArray body, int status = 200, QByteArray contentType = "application/octet-stream");
     static FakeResponse hang();
     static FakeResponse close();
@@ -72,6 +76,9 @@ struct FakeResponse
         return std::move(*this);
     }
 };
+
+// Answers go in Qt Test data tables.
+Q_DECLARE_METATYPE(FakeResponse)
 
 // An HTTP server on loopback that answers by route, records every request, and can answer late,
 // truncated or not at all. Answers are written by hand so that every fault can be produced.

@@ -1,6 +1,7 @@
 #include "fakes/FakeOpenAI.h"
 
-#include <QBuffer>
+#include "fakes/FakePictures.h"
+
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
@@ -12,11 +13,7 @@ QByteArray pngPicture()
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(QColor(0x3B, 0x82, 0xF6));
     QPainter(&image).fillRect(16, 16, 32, 32, Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return FakePictures::encoded(image, "PNG");
 }
 
 QJsonObject error(const QString &message, const QString &type, const QString &code)

@@ -7,6 +7,15 @@
 
 namespace FakePictures {
 
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 QByteArray encode(const QString &format, QSize size, QColor tint)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -17,11 +26,7 @@ QByteArray encode(const QString &format, QSize size, QColor tint)
         }
     }
     const bool isPng = format.compare(QStringLiteral("png"), Qt::CaseInsensitive) == 0;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, isPng ? "PNG" : "JPEG");
-    return bytes;
+    return encoded(image, isPng ? "PNG" : "JPEG");
 }
 
 QByteArray png(QSize size)

@@ -6,12 +6,8 @@ FakeRemoteConfig::FakeRemoteConfig(QObject *parent)
     : FakeHttpServer(parent)
 {
     on("POST", QStringLiteral("/v1/projects/[^/]+/installations"), [this](const RecordedRequest &request) {
-        if (m_installationsFailure != 0) {
-            return FakeResponse::json(QJsonObject{{QStringLiteral("error"),
-                                                   QJsonObject{{QStringLiteral("code"), m_installationsFailure},
-                                                               {QStringLiteral("message"), QStringLiteral("refused")}}}},
-                                      m_installationsFailure);
-        }
+        if (m_installationsFailure != 0)
+            return FakeResponse::googleError(m_installationsFailure, QStringLiteral("refused"));
         const QString fid = request.json().value(QStringLiteral("fid")).toString();
         return FakeResponse::json(QJsonObject{
             {QStringLiteral("name"), QStringLiteral("projects/1/installations/") + fid},

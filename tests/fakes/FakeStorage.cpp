@@ -53,6 +53,23 @@ std::optional<QList<Part>> multipartParts(const QByteArray &body, const QByteArr
     }
 }
 
+struct ObjectPath
+{
+    QString bucket;
+    QString name;
+};
+
+// The bucket and object of /v0/b/<bucket>/o/<name>. The object name is one path segment with "/"
+// encoded; an unencoded "/" names another path.
+std::optional<ObjectPath> objectPathIn(const RecordedRequest &request)
+{
+    static const QRegularExpression path(QStringLiteral("^/v0/b/([^/]+)/o/([^/]+)$"));
+    const auto match = path.match(QString::fromUtf8(request.rawPath));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return ObjectPath{QUrl::fromPercentEncoding(match.captured(1).toUtf8()), QUrl::fromPercentEncoding(match.captured(2).toUtf8())};
+}
+
 } // namespace
 
 FakeStorage::FakeStorage(QObject *parent)
@@ -63,12 +80,10 @@ FakeStorage::FakeStorage(QObject *parent)
         return upload(request, bucket.match(request.path).captured(1), QString());
     });
     on("POST", kObjectsPath + QStringLiteral("/.+"), [this](const RecordedRequest &request) {
-        static const QRegularExpression path(QStringLiteral("^/v0/b/([^/]+)/o/([^/]+)$"));
-        const auto match = path.match(QString::fromUtf8(request.rawPath));
-        if (!match.hasMatch())
+        const auto path = objectPathIn(request);
+        if (!path)
             return error(404, QStringLiteral("Not Found."));
-        return upload(request, QUrl::fromPercentEncoding(match.captured(1).toUtf8()),
-                      QUrl::fromPercentEncoding(match.captured(2).toUtf8()));
+        return upload(request, path->bucket, path->name);
     });
     on("GET", kObjectsPath + QStringLiteral("/.+"), [this](const RecordedRequest &request) { return get(request); });
     on("DELETE", kObjectsPath + QStringLiteral("/.+"), [this](const RecordedRequest &request) { return remove(request); });
@@ -76,9 +91,7 @@ FakeStorage::FakeStorage(QObject *parent)
 
 FakeResponse FakeStorage::error(int status, const QString &message)
 {
-    return FakeResponse::json(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), status},
-                                                                                {QStringLiteral("message"), message}}}},
-                              status);
+    return FakeResponse::googleError(status, message);
 }
 
 std::optional<FakeStorage::Object> FakeStorage::object(const QString &name) const
@@ -182,12 +195,8 @@ FakeResponse FakeStorage::upload(const RecordedRequest &request, const QString &
 
 FakeResponse FakeStorage::get(const RecordedRequest &request)
 {
-    // The object name is one path segment with "/" encoded; an unencoded "/" names another path.
-    static const QRegularExpression path(QStringLiteral("^/v0/b/([^/]+)/o/([^/]+)$"));
-    const auto match = path.match(QString::fromUtf8(request.rawPath));
-    if (!match.hasMatch())
-        return error(404, QStringLiteral("Not Found."));
-    const auto found = object(QUrl::fromPercentEncoding(match.captured(2).toUtf8()));
+    const auto path = objectPathIn(request);
+    const auto found = path ? object(path->name) : std::nullopt;
     if (!found)
         return error(404, QStringLiteral("Not Found."));
     if (request.query.queryItemValue(QStringLiteral("alt")) != QLatin1String("media"))
@@ -199,11 +208,8 @@ FakeResponse FakeStorage::get(const RecordedRequest &request)
 
 FakeResponse FakeStorage::remove(const RecordedRequest &request)
 {
-    static const QRegularExpression path(QStringLiteral("^/v0/b/([^/]+)/o/([^/]+)$"));
-    const auto match = path.match(QString::fromUtf8(request.rawPath));
-    if (!match.hasMatch())
-        return error(404, QStringLiteral("Not Found."));
-    const auto found = object(QUrl::fromPercentEncoding(match.captured(2).toUtf8()));
+    const auto path = objectPathIn(request);
+    const auto found = path ? object(path->name) : std::nullopt;
     if (!found)
         return error(404, QStringLiteral("Not Found."));
     const QList<Object> before = m_objects;

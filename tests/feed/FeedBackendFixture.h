@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 #include <memory>
@@ -126,6 +127,21 @@ private:
 };
 
 Q_DECLARE_METATYPE(FeedBackendFixture::Kind)
+
+// Creation times for planted documents, a minute apart.
+inline QDateTime minute(int index)
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc()).addSecs(60LL * index);
+}
+
+// The prompts of a feed in its order (none for an absent feed).
+inline QStringList prompts(const std::optional<QList<FeedGeneration>> &generations)
+{
+    QStringList texts;
+    for (const FeedGeneration &generation : generations.value_or(QList<FeedGeneration>()))
+        texts.append(generation.prompt);
+    return texts;
+}
 
 // A document's fields in the typed encoding, for planting.
 inline QJsonObject feedFields(const QString &prompt, const QDateTime &createdAt, const QString &userId)

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <random>
@@ -12,19 +11,6 @@
 using Kind = FeedBackendFixture::Kind;
 
 namespace {
-
-QDateTime minute(int index)
-{
-    return QDateTime(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc()).addSecs(60LL * index);
-}
-
-QStringList prompts(const QList<FeedGeneration> &generations)
-{
-    QStringList texts;
-    for (const FeedGeneration &generation : generations)
-        texts.append(generation.prompt);
-    return texts;
-}
 
 struct FeedAnswer
 {

@@ -3,25 +3,10 @@
 #include "FeedBackendFixture.h"
 #include "feed/FeedViewModel.h"
 
-#include <QTimeZone>
-
 using namespace std::chrono_literals;
 using Kind = FeedBackendFixture::Kind;
 
 namespace {
-
-QDateTime minute(int index)
-{
-    return QDateTime(QDate(2024, 6, 1), QTime(8, 0), QTimeZone::utc()).addSecs(60LL * index);
-}
-
-QStringList prompts(const std::optional<QList<FeedGeneration>> &generations)
-{
-    QStringList texts;
-    for (const FeedGeneration &generation : generations.value_or(QList<FeedGeneration>()))
-        texts.append(generation.prompt);
-    return texts;
-}
 
 // Counts what the model publishes (the value at subscription included).
 struct Observer

@@ -10,7 +10,6 @@
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(FakeFal::Scenario)
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 

@@ -13,8 +13,6 @@
 
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(FakeResponse)
-
 namespace {
 
 HttpClient::Options quick()

@@ -1,22 +1,13 @@
 #include "TestSupport.h"
 
+#include "fakes/FakePictures.h"
 #include "platform/images/ImageDecoder.h"
 
-#include <QBuffer>
 #include <QtEndian>
 
 #include <zlib.h>
 
 namespace {
-
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QByteArray pngChunk(const char *type, const QByteArray &data)
 {
@@ -64,12 +55,12 @@ private slots:
 
         QImage picture(40, 30, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        QTest::newRow("png") << encoded(picture, "PNG") << QSize(40, 30);
-        QTest::newRow("jpeg") << encoded(picture, "JPEG") << QSize(40, 30);
+        QTest::newRow("png") << FakePictures::encoded(picture, "PNG") << QSize(40, 30);
+        QTest::newRow("jpeg") << FakePictures::encoded(picture, "JPEG") << QSize(40, 30);
         QTest::newRow("gif on its own canvas") << gifOnCanvas(1, 1) << QSize(1, 1);
         QTest::newRow("empty") << QByteArray() << QSize();
         QTest::newRow("not a picture") << QByteArray("plain text, no image") << QSize();
-        QTest::newRow("truncated png") << encoded(picture, "PNG").left(40) << QSize();
+        QTest::newRow("truncated png") << FakePictures::encoded(picture, "PNG").left(40) << QSize();
         QTest::newRow("header wider than the limit") << pngAnnouncing(8193, 1) << QSize();
         QTest::newRow("header over the allocation limit") << pngAnnouncing(8000, 8000) << QSize();
         QTest::newRow("gif canvas taller than its header says") << gifOnCanvas(1, 32769) << QSize();

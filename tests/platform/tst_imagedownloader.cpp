@@ -2,16 +2,14 @@
 #include "TaskWait.h"
 
 #include "fakes/FakeHttpServer.h"
+#include "fakes/FakePictures.h"
 #include "platform/images/ImageDownloader.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
 
@@ -24,15 +22,6 @@ QImage picture(int seed, QSize size = QSize(64, 48))
             image.setPixel(x, y, random.generate() | 0xff000000u);
     }
     return image;
-}
-
-QByteArray png(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 qint64 folderSize(const QString &path)
@@ -57,7 +46,7 @@ public:
             if (override)
                 return *override;
             const int number = request.path.mid(5).section(QLatin1Char('.'), 0, 0).toInt();
-            return FakeResponse::raw(png(picture(number)), 200, "image/png")
+            return FakeResponse::raw(FakePictures::encoded(picture(number), "PNG"), 200, "image/png")
                 .withHeader("Cache-Control", "private, max-age=0")
                 .after(delay);
         });
@@ -155,7 +144,7 @@ private slots:
         QFETCH(int, laterMs);
         QFETCH(int, requests);
         PictureServer server;
-        FakeResponse answer = FakeResponse::raw(png(picture(7)), 200, "image/png");
+        FakeResponse answer = FakeResponse::raw(FakePictures::encoded(picture(7), "PNG"), 200, "image/png");
         if (!cacheControl.isEmpty())
             answer.headers.append({"Cache-Control", cacheControl});
         server.override = answer;
@@ -176,7 +165,7 @@ private slots:
     {
         PictureServer server;
         ImageDownloader::Options limited = options();
-        const qint64 one = png(picture(0)).size();
+        const qint64 one = FakePictures::encoded(picture(0), "PNG").size();
         limited.diskCacheBytes = one * 3;
         ImageDownloader downloader(limited);
         downloader.policy().allowOrigin(server.baseUrl());
@@ -290,11 +279,11 @@ private slots:
         QTest::addColumn<FakeResponse>("answer");
         QTest::newRow("not found") << FakeResponse::raw("missing", 404, "text/plain");
         QTest::newRow("not a picture") << FakeResponse::raw("<html>hello</html>", 200, "image/png");
-        QTest::newRow("truncated") << FakeResponse::raw(png(picture(1)), 200, "image/png").truncated();
+        QTest::newRow("truncated") << FakeResponse::raw(FakePictures::encoded(picture(1), "PNG"), 200, "image/png").truncated();
         QTest::newRow("no answer") << FakeResponse::hang();
         QTest::newRow("closed") << FakeResponse::close();
         QTest::newRow("too large") << FakeResponse::raw(QByteArray(300 * 1024, 'x'), 200, "image/png");
-        QTest::newRow("too many pixels") << FakeResponse::raw(png(QImage(1024, 1024, QImage::Format_RGB32)), 200, "image/png");
+        QTest::newRow("too many pixels") << FakeResponse::raw(FakePictures::encoded(QImage(1024, 1024, QImage::Format_RGB32), "PNG"), 200, "image/png");
     }
     void badAnswersLoadNothing()
     {

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
+#include "fakes/FakePictures.h"
 #include "platform/images/ImageDecoder.h"
 #include "platform/images/PngEncoder.h"
 
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -70,15 +70,6 @@ QImage withAlpha(QSize size)
         }
     }
     return image;
-}
-
-QByteArray qtDefaultPng(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
 }
 
 } // namespace
@@ -146,7 +137,7 @@ private slots:
     {
         QFETCH(QImage, image);
         const qsizetype ours = PngEncoder::encode(image).size();
-        const qsizetype qts = qtDefaultPng(image).size();
+        const qsizetype qts = FakePictures::encoded(image, "PNG").size();
         QVERIFY2(ours <= qts * 5 / 4, qPrintable(QStringLiteral("%1 bytes against %2").arg(ours).arg(qts)));
     }
 };

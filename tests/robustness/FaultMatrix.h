@@ -1,18 +1,14 @@
 #pragma once
 
+#include "TaskWait.h"
 #include "TestSupport.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/Error.h"
 #include "platform/Result.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-
 #include <QCoroTask>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 // The pieces of the fault matrix: the faults, what a call came to, what each client promises,
@@ -150,15 +146,6 @@ public:
     virtual void verifyLocalData(Fault) {}
 };
 
-inline FakeResponse jsonError(int status, const char *grpcStatus, const char *message)
-{
-    return FakeResponse::json(QJsonObject{{QStringLiteral("error"),
-                                           QJsonObject{{QStringLiteral("code"), status},
-                                                       {QStringLiteral("message"), QString::fromLatin1(message)},
-                                                       {QStringLiteral("status"), QString::fromLatin1(grpcStatus)}}}},
-                              status);
-}
-
 // The answer of a fault that a reachable fake gives; absent for the faults that are not an answer.
 inline std::optional<FakeResponse> answerFor(Fault fault)
 {
@@ -166,9 +153,10 @@ inline std::optional<FakeResponse> answerFor(Fault fault)
     case Fault::Stall:
         return FakeResponse::hang();
     case Fault::ServerError:
-        return jsonError(500, "INTERNAL", "The service is having a bad day.");
+        return FakeResponse::googleError(500, QStringLiteral("The service is having a bad day."), QStringLiteral("INTERNAL"));
     case Fault::Unauthorized:
-        return jsonError(401, "UNAUTHENTICATED", "Request had invalid authentication credentials.");
+        return FakeResponse::googleError(401, QStringLiteral("Request had invalid authentication credentials."),
+                                         QStringLiteral("UNAUTHENTICATED"));
     case Fault::MalformedJson:
         return FakeResponse::raw(R"({"data": [{"url": "https://example.com/a.png"}, {"url": )", 200, "application/json");
     case Fault::Truncated: {
@@ -204,29 +192,6 @@ inline QUrl prepare(ServiceAdapter &adapter, Fault fault)
     if (auto answer = answerFor(fault))
         fake.intercept(adapter.faultedMethod(), adapter.faultedPath(), [answer = *answer](const RecordedRequest &) { return answer; });
     return fake.baseUrl();
-}
-
-namespace Detail {
-
-template<typename T>
-QCoro::Task<> store(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
-{
-    T value = co_await std::move(task);
-    out->emplace(std::move(value));
-}
-
-} // namespace Detail
-
-// Runs the event loop until the task ends or the limit passes; absent when it did not end.
-template<typename T>
-std::optional<T> runBounded(QCoro::Task<T> task, std::chrono::milliseconds limit)
-{
-    auto out = std::make_shared<std::optional<T>>();
-    Detail::store(std::move(task), out);
-    const QDeadlineTimer deadline(limit);
-    while (!*out && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return *out;
 }
 
 } // namespace FaultMatrix

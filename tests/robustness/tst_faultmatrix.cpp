@@ -149,7 +149,7 @@ private slots:
         const std::chrono::milliseconds timeout = timeoutFor(fault);
         QElapsedTimer clock;
         clock.start();
-        const std::optional<Outcome> outcome = runBounded(adapter->run(base, timeout, log), timeout + std::chrono::seconds(10));
+        const std::optional<Outcome> outcome = tryWaitForTask(adapter->run(base, timeout, log), int((timeout + std::chrono::seconds(10)).count()));
         const qint64 elapsed = clock.elapsed();
         if (!outcome) {
             // The call is still under way and may touch the adapter: let it leak.
@@ -193,7 +193,7 @@ private slots:
         const QUrl secure(fake.enableTls().toString() + QStringLiteral("/ping"));
         const HttpClient::Options limits{kAnswerTimeout, kAnswerTimeout, kBodyCap};
 
-        const auto untrusted = runBounded(HttpClient::send(QNetworkRequest(secure), "GET", {}, limits), std::chrono::seconds(10));
+        const auto untrusted = tryWaitForTask(HttpClient::send(QNetworkRequest(secure), "GET", {}, limits), 10000);
         QVERIFY(untrusted && !untrusted->ok());
         QCOMPARE(untrusted->error().code(), int(HttpClient::SecureConnectionFailed));
 
@@ -203,14 +203,14 @@ private slots:
         QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
         trusting.setCaCertificates({FakeHttpServer::tlsCertificate()});
         request.setSslConfiguration(trusting);
-        const auto trusted = runBounded(HttpClient::send(request, "GET", {}, limits), std::chrono::seconds(10));
+        const auto trusted = tryWaitForTask(HttpClient::send(request, "GET", {}, limits), 10000);
         QVERIFY(trusted);
         QVERIFY2(trusted->ok(), trusted->ok() ? "" : qPrintable(trusted->error().describe()));
         QCOMPARE(trusted->value().body, QByteArray("pong"));
 
         // The plain port stays plain.
         const QUrl plainUrl(fake.baseUrl().toString() + QStringLiteral("/ping"));
-        const auto plain = runBounded(HttpClient::send(QNetworkRequest(plainUrl), "GET", {}, limits), std::chrono::seconds(10));
+        const auto plain = tryWaitForTask(HttpClient::send(QNetworkRequest(plainUrl), "GET", {}, limits), 10000);
         QVERIFY(plain && plain->ok());
     }
 };

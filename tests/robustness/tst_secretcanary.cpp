@@ -83,15 +83,14 @@ class TestSecretCanary : public QObject
     FakeFirestore m_firestore;
     FakeStorage m_storage;
 
+    // Where freshInstallation(m_root.path()) puts them.
     QString dataDirectory() const { return m_root.filePath(QStringLiteral("data")); }
     QString settingsFile() const { return m_root.filePath(QStringLiteral("pixovera.conf")); }
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = freshInstallation(m_root.path());
         const auto set = [&environment](const char *name, const QString &value) { environment.insert(QString::fromLatin1(name), value); };
-        set("PIXOVERA_DATA_DIR", dataDirectory());
-        set("PIXOVERA_CONFIG", settingsFile());
         set("PIXOVERA_TOGETHER_BASE_URL", m_together.baseUrl().toString());
         set("PIXOVERA_TOGETHER_API_KEY", kTogetherKey);
         set("PIXOVERA_FAL_QUEUE_URL", m_fal.baseUrl().toString());

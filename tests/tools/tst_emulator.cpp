@@ -5,7 +5,6 @@
 #include "platform/net/HttpClient.h"
 
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 // One run of pixovera-emulator: started, waited for, stopped with SIGTERM.
@@ -56,11 +55,7 @@ public:
     // A fresh installation pointed at the emulator by the lines it printed.
     QProcessEnvironment installation(const QString &folder) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), folder + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("PIXOVERA_CONFIG"), folder + QStringLiteral("/pixovera.conf"));
-        environment.remove(QStringLiteral("FIRESTORE_EMULATOR_HOST"));
-        environment.remove(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"));
+        QProcessEnvironment environment = freshInstallation(folder);
         for (const QString &line : lines()) {
             if (line.startsWith(QStringLiteral("PIXOVERA_")))
                 environment.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
@@ -72,18 +67,6 @@ private:
     QProcess m_process;
     QByteArray m_out;
 };
-
-namespace {
-
-QList<QJsonObject> feedOf(const CommandResult &result)
-{
-    QList<QJsonObject> documents;
-    for (const QString &line : result.outLines())
-        documents.append(QJsonDocument::fromJson(line.toUtf8()).object());
-    return documents;
-}
-
-} // namespace
 
 class TestEmulator : public QObject
 {
@@ -134,7 +117,7 @@ private slots:
             QVERIFY2(generated.exitCode == 0, qPrintable(generated.err));
             QVERIFY(generated.outLines().last().startsWith(QStringLiteral("success ") + url));
 
-            const QList<QJsonObject> feed = feedOf(runPixovera({QStringLiteral("feed")}, environment));
+            const QList<QJsonObject> feed = runPixovera({QStringLiteral("feed")}, environment).jsonLines();
             QCOMPARE(feed.size(), 1);
             first = feed.first();
             QCOMPARE(first.value(QStringLiteral("prompt")).toString(), QStringLiteral("a lighthouse"));
@@ -148,7 +131,7 @@ private slots:
         // Stored picture URLs name the port, so the state folder keeps it.
         QCOMPARE(emulator.url(), url);
         const QProcessEnvironment environment = emulator.installation(installation);
-        QList<QJsonObject> feed = feedOf(runPixovera({QStringLiteral("feed")}, environment));
+        QList<QJsonObject> feed = runPixovera({QStringLiteral("feed")}, environment).jsonLines();
         QCOMPARE(feed, QList<QJsonObject>{first});
         const auto picture = waitForTask(HttpClient::send(
             QNetworkRequest(QUrl(first.value(QStringLiteral("imageUrl")).toString())), "GET"));
@@ -160,7 +143,7 @@ private slots:
         const CommandResult generated = runPixovera(
             {QStringLiteral("generate"), QStringLiteral("--style"), QStringLiteral("Logo"), QStringLiteral("a fox")}, environment);
         QVERIFY2(generated.exitCode == 0, qPrintable(generated.err));
-        feed = feedOf(runPixovera({QStringLiteral("feed")}, environment));
+        feed = runPixovera({QStringLiteral("feed")}, environment).jsonLines();
         QVERIFY(feed.size() >= 2);
         QCOMPARE(feed.first().value(QStringLiteral("prompt")).toString(), QStringLiteral("a fox"));
         QCOMPARE(feed.last(), first);
