@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "engine/NetworkHandler.h"
+#include "platform/net/NetworkHandler.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

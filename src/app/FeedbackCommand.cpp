@@ -2,7 +2,7 @@
 
 #include "config/Analytics.h"
 #include "platform/Log.h"
-#include "ui/engagement/FeedbackRecords.h"
+#include "engagement/FeedbackRecords.h"
 
 #include <QCoroFuture>
 #include <QPromise>

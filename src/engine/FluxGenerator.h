@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NetworkHandler.h"
+#include "platform/net/NetworkHandler.h"
 #include "engine/Pattern.h"
 #include "platform/Result.h"
 

@@ -6,7 +6,7 @@
 #include "fakes/FakeMixpanel.h"
 #include "platform/analytics/AnalyticsQueue.h"
 #include "platform/analytics/MixpanelClient.h"
-#include "ui/engagement/FeedbackRecords.h"
+#include "engagement/FeedbackRecords.h"
 
 #include <QCoroFuture>
 #include <QPromise>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "fakes/FakeAirtable.h"
-#include "ui/engagement/FeedbackRecords.h"
+#include "engagement/FeedbackRecords.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/NetworkHandler.h"
+#include "platform/net/NetworkHandler.h"
 
 #include "platform/Log.h"
 #include "platform/net/HttpClient.h"

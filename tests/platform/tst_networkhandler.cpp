@@ -1,7 +1,7 @@
 #include "TaskWait.h"
 #include "TestSupport.h"
 
-#include "engine/NetworkHandler.h"
+#include "platform/net/NetworkHandler.h"
 #include "fakes/FakeHttpServer.h"
 #include "platform/net/HttpClient.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NetworkHandler.h"
+#include "platform/net/NetworkHandler.h"
 #include "platform/Error.h"
 #include "platform/Secret.h"
 

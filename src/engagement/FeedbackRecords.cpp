@@ -1,6 +1,6 @@
-#include "ui/engagement/FeedbackRecords.h"
+#include "engagement/FeedbackRecords.h"
 
-#include "engine/NetworkHandler.h"
+#include "platform/net/NetworkHandler.h"
 #include "platform/DeploymentSettings.h"
 
 #include <QJsonArray>
