@@ -35,6 +35,7 @@ public:
         StoreReviewUrl,
         LoomwiseUrl,
         SupportEmail,
+        UiDeviceClass,
     };
 
     struct Definition
