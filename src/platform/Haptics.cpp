@@ -1,5 +1,7 @@
 #include "platform/Haptics.h"
 
+#include <utility>
+
 namespace Haptics {
 
 namespace {
