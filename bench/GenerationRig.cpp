@@ -40,10 +40,9 @@ GenerationRig::GenerationRig(FakeServices &services)
     GeneratorViewModel::Services wiring;
     wiring.feed = m_feed.get();
     wiring.downloader = m_downloader.get();
-    wiring.flux.togetherBaseUrl = services.together().baseUrl().toString();
-    wiring.flux.falQueueUrl = services.fal().baseUrl().toString();
-    wiring.flux.falPollInterval = 0ms;
-    wiring.openAI.baseUrl = services.openAI().baseUrl().toString();
+    wiring.endpoints = {services.together().baseUrl().toString(), services.fal().baseUrl().toString(),
+                        services.openAI().baseUrl().toString()};
+    wiring.fal.pollInterval = 0ms;
     m_coordinator = std::make_unique<GeneratorViewModel>(wiring);
 }
 
@@ -71,7 +70,12 @@ GeneratorStatus GenerationRig::generate()
 
 void GenerationRig::waitForStoring()
 {
-    spinUntil([this] { return m_coordinator->pendingStores() == 0 && FirestoreDB::writesInFlight() == 0; });
+    bool settled = false;
+    [](GeneratorViewModel &coordinator, bool &done) -> QCoro::Task<> {
+        co_await coordinator.storingSettled(std::chrono::hours(1));
+        done = true;
+    }(*m_coordinator, settled);
+    spinUntil([&settled] { return settled; });
 }
 
 QList<QPair<FakeHttpServer *, RecordedRequest>> GenerationRig::routeExchanges(Route route)

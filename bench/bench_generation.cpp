@@ -2,7 +2,7 @@
 #include "BenchPictures.h"
 #include "GenerationRig.h"
 
-#include "engine/OpenAIGenerator.h"
+#include "engine/OpenAIRoute.h"
 #include "platform/images/ImageDecoder.h"
 
 #include <QJsonArray>
@@ -63,7 +63,7 @@ void BM_OpenAIPictureWork(benchmark::State &state)
         {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("b64_json"), QString::fromLatin1(png.toBase64())}}}}};
     for (auto _ : state) {
         if (state.range(0) == 0)
-            benchmark::DoNotOptimize(OpenAIGenerator::pictureBytes(answer));
+            benchmark::DoNotOptimize(OpenAIRoute::pictureBytes(answer));
         else
             benchmark::DoNotOptimize(ImageDecoder::decode(png));
     }

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "engine/FluxGenerator.h"
+#include "engine/FalRoute.h"
 #include "platform/fal/FalClient.h"
 #include "platform/fal/FalWire.h"
 
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (const auto update = FalWire::queueUpdate(answer, urls->response))
             FuzzSupport::check(update->kind != FalQueueUpdate::Kind::InProgress || update->responseUrl.isEmpty());
     }
-    const auto image = FluxGenerator::falImageUrl(answer);
-    FuzzSupport::check(!image || image->isValid());
+    const auto image = FalRoute::imageUrl(answer);
+    FuzzSupport::check(!image || (image->isValid() && (image->scheme() == QLatin1String("https") || image->scheme() == QLatin1String("http"))));
 
     const int status = size > 0 ? 400 + data[0] % 200 : 500;
     const Error error = FalWire::serviceError(status, body);

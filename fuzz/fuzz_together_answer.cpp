@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "engine/FluxGenerator.h"
+#include "engine/TogetherRoute.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const auto url = FluxGenerator::togetherImageUrl(FuzzSupport::json(FuzzSupport::bytes(data, size)));
-    FuzzSupport::check(!url || url->isValid());
+    const auto url = TogetherRoute::imageUrl(FuzzSupport::json(FuzzSupport::bytes(data, size)));
+    FuzzSupport::check(!url || (url->isValid() && (url->scheme() == QLatin1String("https") || url->scheme() == QLatin1String("http"))));
     return 0;
 }

@@ -24,7 +24,9 @@ void printUsage(bool toStandardError)
         "  feedback TEXT       post TEXT as a feedback record\n"
         "  generate [--style NAME|POSITION] [--] PROMPT\n"
         "                      make a picture as the generator screen does; last line: success URL,\n"
-        "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5)\n";
+        "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5); after a\n"
+        "                      success the line before says `stored URL` or `not stored: REASON`\n"
+        "                      (exit 6 when the picture could not be kept)\n";
     std::fputs(usage, toStandardError ? stderr : stdout);
     std::fflush(toStandardError ? stderr : stdout);
 }

@@ -1,27 +1,23 @@
 #include "app/Commands.h"
 
 #include "config/Analytics.h"
-#include "config/PreferenceKeys.h"
-#include "config/Preferences.h"
-#include "config/RemoteConfigKeys.h"
-#include "config/RemoteConfigManager.h"
-#include "engine/ContentModerator.h"
+#include "engine/GenerateAction.h"
 #include "engine/GeneratorViewModel.h"
 #include "engine/StyleCatalogue.h"
 #include "engine/UsageTracker.h"
-#include "feed/FirestoreDB.h"
+#include "platform/Redaction.h"
 
 #include <QCoroSignal>
-#include <QCoroTimer>
 
 namespace Commands {
 
 namespace {
 
-constexpr std::chrono::milliseconds kPoll{10};
-constexpr std::chrono::milliseconds kFeedWriteWait{30000};
+// How long a finished generation waits at exit for its picture to be kept (downloaded, stored and
+// recorded in the feed); each of those steps has time-outs of its own well below this.
+constexpr std::chrono::minutes kStoringWait{2};
 
-enum GenerateExit { Generated = 0, GenerationFailed = 1, ContentWarning = 3, Flagged = 4, Capped = 5 };
+enum GenerateExit { Generated = 0, GenerationFailed = 1, ContentWarning = 3, Flagged = 4, Capped = 5, NotKept = 6 };
 
 struct GenerateArguments
 {
@@ -62,7 +58,8 @@ std::optional<GenerateArguments> parse(QStringList arguments)
 
 } // namespace
 
-// The generator screen's send action and its reaction to the result, without the screen.
+// The generator screen's send action and its reaction to the result, without the screen. A
+// generated picture is kept before the process exits: the line before the last says how.
 QCoro::Task<int> generate(QStringList arguments)
 {
     const auto parsed = parse(arguments);
@@ -74,61 +71,64 @@ QCoro::Task<int> generate(QStringList arguments)
     const Pattern pattern = StyleCatalogue::patternAt(parsed->position);
     const QString prompt = parsed->prompt;
     int exitCode = Generated;
-    QString lastLine;
+    QStringList lines;
 
-    Analytics::track(AnalyticsEvents::generatePressed, {{QString(AnalyticsKeys::pattern), StyleCatalogue::kindName(pattern)},
-                                                        {QString(AnalyticsKeys::prompt), prompt}});
+    GeneratorViewModel coordinator;
     UsageTracker tracker;
-    if (tracker.isOverDailyCap()) {
-        const qint64 maximum = RemoteConfigManager::shared().integerValue(RemoteConfigKeys::maxPremiumDailyGenerations);
-        Analytics::track(AnalyticsEvents::maxDailyUsageWarning,
-                         {{QString(AnalyticsKeys::appOpenCount), Preferences::standard().integer(PreferenceKeys::appOpenCount)},
-                          {QString(AnalyticsKeys::maxTrafficAmount), maximum}});
+    GenerateAction action(coordinator, tracker);
+    std::optional<Generation> generated;
+    std::optional<GeneratorViewModel::StoringOutcome> storing;
+    Subscription results = coordinator.currentGeneration.subscribe(&coordinator, [&](const std::optional<Generation> &value) {
+        if (!value || value->generationType != GenerationType::generated)
+            return;
+        generated = value;
+        action.generationSucceeded(*value);
+    });
+    QObject::connect(&coordinator, &GeneratorViewModel::storingEnded, &coordinator,
+                     [&](const GeneratorViewModel::StoringOutcome &outcome) { storing = outcome; });
+
+    switch (action.send(pattern, prompt, prompt)) {
+    case GenerateAction::Outcome::capped:
         exitCode = Capped;
-        lastLine = QStringLiteral("capped");
-    } else if (ContentModerator::isFlagged(prompt)) {
-        Analytics::track(AnalyticsEvents::showedContentWarning);
+        lines.append(QStringLiteral("capped"));
+        break;
+    case GenerateAction::Outcome::flagged:
         exitCode = Flagged;
-        lastLine = QStringLiteral("flagged");
-    } else {
-        GeneratorViewModel coordinator;
-        std::optional<Generation> generated;
-        Subscription results = coordinator.currentGeneration.subscribe(&coordinator, [&](const std::optional<Generation> &value) {
-            if (!value || value->generationType != GenerationType::generated)
-                return;
-            generated = value;
-            Analytics::track(AnalyticsEvents::successfulGeneration,
-                             {{QString(AnalyticsKeys::pattern), StyleCatalogue::kindName(value->pattern)},
-                              {QString(AnalyticsKeys::prompt), value->prompt},
-                              {QString(AnalyticsKeys::model), value->model}});
-            tracker.recordGeneration();
-        });
-        coordinator.generate(pattern, prompt);
+        lines.append(QStringLiteral("flagged"));
+        break;
+    case GenerateAction::Outcome::started:
         while (coordinator.generatorStatus.value() == GeneratorStatus::loading)
             co_await qCoro(&coordinator, &GeneratorViewModel::requestFinished);
-        while (coordinator.pendingStores() > 0)
-            co_await qCoro(&coordinator, &GeneratorViewModel::storeFinished);
-        // The feed document is written without anyone waiting for it; a process that exits first
-        // loses it.
-        for (int waited = 0; FirestoreDB::writesInFlight() > 0 && waited < kFeedWriteWait / kPoll; ++waited)
-            co_await QCoro::sleepFor(kPoll);
-
+        // Storing runs on without anyone waiting for it; a process that exits first loses it.
+        const bool settled = co_await coordinator.storingSettled(kStoringWait);
         switch (coordinator.generatorStatus.value()) {
         case GeneratorStatus::success:
-            lastLine = QStringLiteral("success ") + generated->imageUrl->toString(QUrl::FullyEncoded);
+            if (storing && storing->stored && settled) {
+                lines.append(QStringLiteral("stored ") + storing->stored.value().toString(QUrl::FullyEncoded));
+            } else {
+                exitCode = NotKept;
+                const QString reason = !storing ? QStringLiteral("storing did not end in time")
+                                                : !storing->stored ? storing->stored.error().describe()
+                                                                   : QStringLiteral("the feed document was not written in time");
+                // A service's text: it may quote a credential.
+                lines.append(QStringLiteral("not stored: ") + Redaction::redacted(reason));
+            }
+            lines.append(QStringLiteral("success ") + generated->imageUrl->toString(QUrl::FullyEncoded));
             break;
         case GeneratorStatus::contentWarning:
             exitCode = ContentWarning;
-            lastLine = QStringLiteral("contentWarning");
+            lines.append(QStringLiteral("contentWarning"));
             break;
         default:
             exitCode = GenerationFailed;
-            lastLine = QStringLiteral("failed");
+            lines.append(QStringLiteral("failed"));
             break;
         }
+        break;
     }
     co_await Analytics::finish(kAnalyticsExitWait);
-    print(lastLine);
+    for (const QString &line : std::as_const(lines))
+        print(line);
     co_return exitCode;
 }
 

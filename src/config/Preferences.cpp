@@ -4,7 +4,12 @@
 #include "platform/DeploymentSettings.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
+
+#include <chrono>
 
 namespace {
 
@@ -44,6 +49,17 @@ std::optional<bool> asBoolean(const QVariant &value)
     return std::nullopt;
 }
 
+// Held only for a re-read and a write. A holder that died is detected at once by its process id;
+// one killed before it could write its id into the lock file, by the lock's age.
+constexpr std::chrono::seconds kLockWait{10};
+constexpr std::chrono::seconds kStaleLock{5};
+
+QString lockPathFor(const QString &filePath)
+{
+    const QFileInfo file(filePath);
+    return file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".lock");
+}
+
 } // namespace
 
 Preferences &Preferences::standard()
@@ -55,6 +71,7 @@ Preferences &Preferences::standard()
 
 Preferences::Preferences(const QString &filePath)
     : m_filePath(filePath)
+    , m_lockPath(lockPathFor(filePath))
     , m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
     // Never fall back to writing the file in place: a crash mid-write would tear it.
@@ -101,8 +118,34 @@ void Preferences::setObject(const QString &key, const QVariant &value)
     setValues({{key, value}});
 }
 
-void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
+void Preferences::setValues(const Writes &values)
 {
+    update([&values](const Preferences &) { return values; });
+}
+
+void Preferences::update(const Change &change)
+{
+    QLockFile lock(m_lockPath);
+    lock.setStaleLockTime(int(std::chrono::milliseconds(kStaleLock).count()));
+    // Without the lock (a folder that cannot hold it) the write is still made, as before.
+    const bool locked = lock.tryLock(int(std::chrono::milliseconds(kLockWait).count()));
+    Q_UNUSED(locked);
+    reload();
+    const Writes values = change(*this);
+    if (!values.isEmpty())
+        write(values);
+}
+
+void Preferences::reload()
+{
+    // QSettings reads the file again when its size or modification time changed; write() makes
+    // sure every write changes the time.
+    m_settings->sync();
+}
+
+void Preferences::write(const Writes &values)
+{
+    const QDateTime before = QFileInfo(m_filePath).lastModified().toUTC();
     for (const auto &[key, value] : values) {
         if (value.isValid())
             m_settings->setValue(key, value);
@@ -111,19 +154,31 @@ void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
     }
     // Writes are rare (a few per launch); putting each on disk at once keeps them across a crash.
     flush();
+    // File times have the granularity of the kernel's clock tick, and QSettings in other processes
+    // tells a changed file by size and time: two writes of the same size in one tick would look
+    // like none. Each write therefore moves the time forward by at least a millisecond.
+    QFile file(m_filePath);
+    if (before.isValid() && file.open(QIODevice::ReadOnly)) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        file.setFileTime(std::max(now, before.addMSecs(1)), QFileDevice::FileModificationTime);
+    }
 }
 
 bool Preferences::isFirstLaunch()
 {
-    if (object(PreferenceKeys::appLoaded).isValid())
-        return false;
-    setObject(PreferenceKeys::appLoaded, QStringLiteral("true"));
-    return true;
+    bool first = false;
+    update([&first](const Preferences &current) -> Writes {
+        if (current.object(PreferenceKeys::appLoaded).isValid())
+            return {};
+        first = true;
+        return {{PreferenceKeys::appLoaded, QStringLiteral("true")}};
+    });
+    return first;
 }
 
 void Preferences::increment(const QString &key)
 {
-    setInteger(key, integer(key) + 1);
+    update([&key](const Preferences &current) -> Writes { return {{key, QVariant::fromValue(current.integer(key) + 1)}}; });
 }
 
 void Preferences::flush()

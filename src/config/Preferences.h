@@ -5,13 +5,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 // The preferences store: typed reads and writes by key over an INI file in the data directory.
 // A missing key, or a stored value of another kind, reads as the kind's default (0, false, absent).
 // Every write reaches the file at once through an atomic replace, so a crash never leaves a torn file.
-// Used from the main thread only.
+// Several processes may share the file (parallel command-line runs): every write is made under a lock
+// file next to it, after reading again what the others wrote, so read-modify-writes are atomic and no
+// write undoes another. Used from one thread of a process.
 class Preferences final
 {
 public:
@@ -32,7 +35,14 @@ public:
     void setBoolean(const QString &key, bool value);
     void setObject(const QString &key, const QVariant &value);
     // Several writes that reach the file together, in one replace; an invalid value removes its key.
-    void setValues(const QList<std::pair<QString, QVariant>> &values);
+    using Writes = QList<std::pair<QString, QVariant>>;
+    void setValues(const Writes &values);
+
+    // A read-modify-write, atomic across processes: under the lock, with what other processes wrote
+    // read again, `change` reads the current values from this store and answers the writes to make,
+    // which reach the file before the lock is released.
+    using Change = std::function<Writes(const Preferences &current)>;
+    void update(const Change &change);
 
     // True to the first caller ever on this installation; marks the installation as launched.
     bool isFirstLaunch();
@@ -44,6 +54,10 @@ public:
     const QString &filePath() const { return m_filePath; }
 
 private:
+    void reload();
+    void write(const Writes &values);
+
     QString m_filePath;
+    QString m_lockPath;
     std::unique_ptr<QSettings> m_settings;
 };

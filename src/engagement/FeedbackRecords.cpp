@@ -2,6 +2,7 @@
 
 #include "platform/net/NetworkHandler.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Redaction.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,7 +85,7 @@ void FeedbackRecords::writeRecord(const QString &table, const Fields &fields, Co
                                               : refusal.toObject().value(QStringLiteral("type")).toString();
                 // The service's message may quote the token it refused.
                 completion(Error(QString::fromLatin1(kErrorDomain), -1,
-                                 QStringLiteral("The record was refused: ") + token.redactedFrom(text)));
+                                 QStringLiteral("The record was refused: ") + Redaction::redacted(text, {token})));
                 return;
             }
             completion(std::nullopt);

@@ -115,6 +115,7 @@ bool ContentModerator::isFlagged(const QString &prompt, Preferences &preferences
         flagged = flagged || anyIn(promptWords, sexual);
     if (!flagged)
         return false;
-    preferences.setInteger(PreferenceKeys::contentWarningShownCount, warnings + 1);
+    // Counted where it is stored: another process may have refused a prompt meanwhile.
+    preferences.increment(PreferenceKeys::contentWarningShownCount);
     return true;
 }

@@ -9,7 +9,17 @@
 #include "platform/Log.h"
 #include "platform/images/ImageDownloader.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
+
+namespace {
+
+Error storingError(GeneratorViewModel::ErrorCode code, const char *text)
+{
+    return Error(QString::fromLatin1(GeneratorViewModel::kErrorDomain), code, QString::fromLatin1(text));
+}
+
+} // namespace
 
 GeneratorViewModel::Services GeneratorViewModel::defaultServices()
 {
@@ -22,6 +32,9 @@ GeneratorViewModel::Services GeneratorViewModel::defaultServices()
 GeneratorViewModel::GeneratorViewModel(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
+    , m_together(m_services.together)
+    , m_fal(m_services.fal)
+    , m_openAI(*m_services.feed, m_services.openAI)
 {
     Q_ASSERT(m_services.feed && m_services.downloader);
 }
@@ -49,6 +62,19 @@ QString GeneratorViewModel::modelName(const Pattern &pattern)
     Q_UNREACHABLE();
 }
 
+const ImageRoute &GeneratorViewModel::routeFor(Route route) const
+{
+    switch (route) {
+    case Route::openAI:
+        return m_openAI;
+    case Route::fal:
+        return m_fal;
+    case Route::together:
+        return m_together;
+    }
+    Q_UNREACHABLE();
+}
+
 void GeneratorViewModel::generate(const Pattern &pattern, const QString &prompt)
 {
     // Only the empty text is replaced; a prompt of spaces goes as it is.
@@ -56,25 +82,17 @@ void GeneratorViewModel::generate(const Pattern &pattern, const QString &prompt)
     request(pattern, used, modelName(pattern));
 }
 
-QCoro::Task<FluxGenerator::Outcome> GeneratorViewModel::runRoute(Services services, Pattern pattern, QString prompt)
-{
-    // The route is chosen afresh here: configuration activated since generate() may change it.
-    const Route chosen = route(pattern);
-    if (chosen == Route::openAI) {
-        const OpenAIGenerator generator(*services.feed, services.openAI);
-        co_return co_await generator.generate(pattern, prompt);
-    }
-    const FluxGenerator generator(services.flux);
-    if (chosen == Route::fal)
-        co_return co_await generator.generateWithFal(prompt, pattern.patternType);
-    co_return co_await generator.generateWithTogether(prompt, pattern.patternType);
-}
-
 QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QString model)
 {
     QPointer<GeneratorViewModel> self(this);
     generatorStatus.set(GeneratorStatus::loading);
-    const FluxGenerator::Outcome outcome = co_await runRoute(m_services, pattern, prompt);
+    if (!self)
+        co_return;
+    // The route is chosen afresh here: configuration activated since generate() may change it. The
+    // route works on copies of the request, so this model may go away while it runs.
+    const Route chosen = route(pattern);
+    QCoro::Task<RouteOutcome> running = routeFor(chosen).generate(RouteRequest::forRoute(chosen, pattern, prompt, m_services.endpoints));
+    const RouteOutcome outcome = co_await std::move(running);
     if (!self)
         co_return;
 
@@ -119,33 +137,53 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
 
 QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString prompt)
 {
-    // Uses only what it captured: the model may go away while this runs.
+    // Uses only what it captured: the model may go away while this runs. The token ends after the
+    // outcome has been reported, so whoever waits for the storing to settle has it by then.
     QPointer<GeneratorViewModel> self(this);
     FirestoreDB &feed = *m_services.feed;
     ImageDownloader &downloader = *m_services.downloader;
-    ++m_pendingStores;
-    auto finished = [self] {
-        if (self) {
-            --self->m_pendingStores;
-            Q_EMIT self->storeFinished();
-        }
+    const PendingWork::Token token = PendingWork::start(m_storing);
+    auto report = [self, url](Result<QUrl> stored) {
+        if (self)
+            Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored)});
     };
 
     const std::optional<QImage> image = co_await downloader.load(url, ImageDownloader::Priority::High);
     if (!image) {
-        finished();
+        report(storingError(PictureNotDownloaded, "The picture could not be downloaded."));
         co_return;
     }
     Log::line(QStringLiteral("downloaded image"));
     const auto uploaded = co_await feed.uploadImage(*image);
     if (!uploaded) {
         Log::line(QStringLiteral("error uploading image: "), uploaded.error().describe());
-        finished();
+        report(uploaded.error());
         co_return;
     }
     Log::line(QStringLiteral("uploaded image to firebase"));
-    if (uploaded.value())
-        feed.createGeneration(FeedGeneration::ofStoredPicture(*uploaded.value(), prompt, pattern.name,
-                                                              pattern.patternType == PatternType::plain));
-    finished();
+    if (!uploaded.value()) {
+        report(storingError(NoDownloadUrl, "The file store gave no download address for the picture."));
+        co_return;
+    }
+    const QUrl stored = *uploaded.value();
+    QCoro::Task<Status> writing =
+        feed.writeGeneration(FeedGeneration::ofStoredPicture(stored, prompt, pattern.name, pattern.patternType == PatternType::plain));
+    const Status written = co_await std::move(writing);
+    if (!written) {
+        report(written.error());
+        co_return;
+    }
+    report(stored);
+}
+
+QCoro::Task<bool> GeneratorViewModel::storingSettled(std::chrono::milliseconds bound)
+{
+    const QDeadlineTimer deadline(bound);
+    std::shared_ptr<PendingWork> storing = m_storing;
+    FirestoreDB &feed = *m_services.feed;
+    if (!co_await PendingWork::settled(storing, bound))
+        co_return false;
+    // The OpenAI route records its own copy without waiting for the write.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    co_return co_await feed.writesSettled(std::max(left, std::chrono::milliseconds(0)));
 }

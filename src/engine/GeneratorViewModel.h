@@ -1,8 +1,12 @@
 #pragma once
 
-#include "engine/FluxGenerator.h"
+#include "engine/FalRoute.h"
 #include "engine/Generation.h"
-#include "engine/OpenAIGenerator.h"
+#include "engine/ImageRoute.h"
+#include "engine/OpenAIRoute.h"
+#include "engine/RouteRequest.h"
+#include "engine/TogetherRoute.h"
+#include "platform/PendingWork.h"
 #include "platform/Published.h"
 
 #include <QObject>
@@ -10,6 +14,8 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 class FirestoreDB;
@@ -23,16 +29,18 @@ class GeneratorViewModel final : public QObject
     Q_OBJECT
 
 public:
-    enum class Route { openAI, fal, together };
+    using Route = RouteKind;
 
     struct Services
     {
         FirestoreDB *feed = nullptr; // must outlive the model and its storing steps
         ImageDownloader *downloader = nullptr; // likewise
-        FluxGeneratorOptions flux = FluxGeneratorOptions::fromSettings();
-        OpenAIGeneratorOptions openAI = OpenAIGeneratorOptions::fromSettings();
+        RouteEndpoints endpoints = RouteEndpoints::fromSettings();
+        NetworkHandlerOptions together;
+        FalRoute::Options fal;
+        OpenAIRoute::Options openAI;
     };
-    // The process-wide feed store and downloader, routes as the settings say.
+    // The process-wide feed store and downloader, services as the settings say.
     static Services defaultServices();
 
     explicit GeneratorViewModel(Services services = defaultServices(), QObject *parent = nullptr);
@@ -49,20 +57,34 @@ public:
 
     static constexpr auto kDefaultPrompt = "An oil painting of cliffs in Positano overlooking the ocean";
 
-    // Storing steps that have not ended yet.
-    int pendingStores() const { return m_pendingStores; }
+    // How the storing of one result ended: the stored copy's download URL once the picture was
+    // downloaded, uploaded and its feed document written, or why it was not kept.
+    struct StoringOutcome
+    {
+        QUrl resultUrl;
+        Result<QUrl> stored;
+    };
+    static constexpr auto kErrorDomain = "GeneratorViewModel";
+    enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502 };
+
+    // Resumes once every storing step started so far, and every feed document write that they or
+    // the routes started, has ended; false when the bound passed first.
+    QCoro::Task<bool> storingSettled(std::chrono::milliseconds bound);
 
 Q_SIGNALS:
     // A request set its final status.
     void requestFinished();
-    // A storing step ended, whatever its outcome.
-    void storeFinished();
+    // The storing of a result ended, whatever its outcome.
+    void storingEnded(const GeneratorViewModel::StoringOutcome &outcome);
 
 private:
     QCoro::Task<> request(Pattern pattern, QString prompt, QString model);
-    static QCoro::Task<FluxGenerator::Outcome> runRoute(Services services, Pattern pattern, QString prompt);
     QCoro::Task<> store(QUrl url, Pattern pattern, QString prompt);
+    const ImageRoute &routeFor(Route route) const;
 
     Services m_services;
-    int m_pendingStores = 0;
+    TogetherRoute m_together;
+    FalRoute m_fal;
+    OpenAIRoute m_openAI;
+    std::shared_ptr<PendingWork> m_storing = PendingWork::create();
 };

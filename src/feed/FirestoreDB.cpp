@@ -64,7 +64,7 @@ QCoro::Task<Result<QList<FeedGeneration>>> readFeed(std::shared_ptr<FeedStore> s
 
 std::atomic<int> writesInFlight{0};
 
-QCoro::Task<> write(std::shared_ptr<FeedStore> store, QJsonObject fields)
+QCoro::Task<Status> write(std::shared_ptr<FeedStore> store, PendingWork::Token token, QJsonObject fields)
 {
     QString name = collection();
     ++writesInFlight;
@@ -73,6 +73,13 @@ QCoro::Task<> write(std::shared_ptr<FeedStore> store, QJsonObject fields)
     // Reported already as created; a later failure is still worth a line.
     if (!written)
         Log::line(QStringLiteral("Error writing to Firestore: ") + written.error().describe());
+    Q_UNUSED(token);
+    co_return written;
+}
+
+QCoro::Task<> forget(QCoro::Task<Status> task)
+{
+    co_await std::move(task);
 }
 
 // Hands a task's outcome to a completion, exactly once.
@@ -91,6 +98,7 @@ QCoro::Task<> complete(QCoro::Task<Result<T>> task, Completion completion)
 FirestoreDB::FirestoreDB(std::shared_ptr<FeedStore> store, DeviceIdentifier deviceIdentifier)
     : m_store(std::move(store))
     , m_deviceIdentifier(deviceIdentifier ? std::move(deviceIdentifier) : DeviceIdentifier(&DeviceInfo::deviceIdentifier))
+    , m_writes(PendingWork::create())
 {
 }
 
@@ -132,18 +140,29 @@ void FirestoreDB::uploadImage(QImage image, UploadCompletion completion)
 
 void FirestoreDB::createGeneration(const FeedGeneration &generation)
 {
+    forget(writeGeneration(generation));
+}
+
+QCoro::Task<Status> FirestoreDB::writeGeneration(FeedGeneration generation)
+{
     const auto fields = generation.toDocumentFields();
     if (!fields) {
         Log::line(QStringLiteral("Error writing to Firestore: ") + fields.error().describe());
-        return;
+        return [](Error error) -> QCoro::Task<Status> { co_return error; }(fields.error());
     }
     Log::line(QStringLiteral("created new generation in firebase"));
-    write(m_store, fields.value());
+    // Counted from here, before the first suspension: a waiter that comes next sees it.
+    return write(m_store, PendingWork::start(m_writes), fields.value());
 }
 
 int FirestoreDB::writesInFlight()
 {
     return ::writesInFlight.load();
+}
+
+QCoro::Task<bool> FirestoreDB::writesSettled(std::chrono::milliseconds bound) const
+{
+    return PendingWork::settled(m_writes, bound);
 }
 
 QCoro::Task<Result<QList<FeedGeneration>>> FirestoreDB::globalFeed()

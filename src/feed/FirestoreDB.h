@@ -2,6 +2,7 @@
 
 #include "feed/FeedGeneration.h"
 #include "feed/FeedStore.h"
+#include "platform/PendingWork.h"
 #include "platform/Result.h"
 
 #include <QCoroTask>
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,8 +57,13 @@ public:
 
     // Fire and forget; the outcome is only logged.
     void createGeneration(const FeedGeneration &generation);
-    // Document writes of this process still under way (a process about to exit waits for them).
+    // The same write, logged the same way, for a caller that wants to know how it ended.
+    QCoro::Task<Status> writeGeneration(FeedGeneration generation);
+    // Document writes of this process still under way.
     static int writesInFlight();
+    // Resumes once every document write started through this instance (or a copy of it) has ended;
+    // false when the bound passed first. A process about to exit waits here.
+    QCoro::Task<bool> writesSettled(std::chrono::milliseconds bound) const;
 
     void globalFeed(FeedCompletion completion);
     void userFeed(FeedCompletion completion);
@@ -72,4 +79,5 @@ public:
 private:
     std::shared_ptr<FeedStore> m_store;
     DeviceIdentifier m_deviceIdentifier;
+    std::shared_ptr<PendingWork> m_writes;
 };

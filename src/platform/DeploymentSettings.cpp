@@ -1,5 +1,7 @@
 #include "platform/DeploymentSettings.h"
 
+#include "platform/Redaction.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -74,6 +76,8 @@ DeploymentSettings::DeploymentSettings(const QString &settingsFile, const QProce
         if (environment.contains(variable))
             value = environment.value(variable);
         m_values.insert(definition.key, value.trimmed());
+        if (definition.secret)
+            Redaction::addSecret(Secret(value.trimmed()));
     }
 }
 

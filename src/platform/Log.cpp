@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/Redaction.h"
+
 #include <QMutex>
 
 #include <cstdio>
@@ -32,8 +34,10 @@ namespace Log {
 
 void line(const QString &text)
 {
+    // Lines carry services' texts, which may quote a credential.
+    const QString shown = Redaction::redacted(text);
     QMutexLocker lock(&sinkMutex());
-    currentSink()(text);
+    currentSink()(shown);
 }
 
 void line(const QString &first, const QString &second)

@@ -5,6 +5,7 @@
 #include <functional>
 
 // The single path for the application's diagnostic output: plain console lines without levels.
+// Every secret the process knows is blanked out of a line before it is written (Redaction).
 namespace Log {
 
 void line(const QString &text);

@@ -16,15 +16,6 @@ public:
     // "set" or "unset": the only way a secret may be shown.
     QString presence() const { return isEmpty() ? QStringLiteral("unset") : QStringLiteral("set"); }
 
-    // The text with every occurrence of this secret blanked out, for texts that come from outside:
-    // a service's error message may quote the credential it refused.
-    QString redactedFrom(QString text) const
-    {
-        if (!m_value.isEmpty())
-            text.replace(m_value, QStringLiteral("<redacted>"));
-        return text;
-    }
-
     bool operator==(const Secret &) const = default;
 
 private:

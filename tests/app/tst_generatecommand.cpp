@@ -3,10 +3,13 @@
 #include "CommandRunner.h"
 #include "fakes/FakeFal.h"
 #include "fakes/FakeMixpanel.h"
+#include "fakes/FakeOpenAI.h"
 #include "fakes/FakeRemoteConfig.h"
 #include "fakes/FakeTogether.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QSettings>
 
 // `pixovera generate` as a whole process: the send action's order, the last line and exit code.
 class TestGenerateCommand : public QObject
@@ -19,6 +22,7 @@ class TestGenerateCommand : public QObject
     FakeFal m_fal;
     FakeMixpanel m_mixpanel;
     FakeRemoteConfig m_remote;
+    FakeOpenAI m_openAI;
 
     QProcessEnvironment installation()
     {
@@ -28,6 +32,7 @@ class TestGenerateCommand : public QObject
         environment.insert(QStringLiteral("PIXOVERA_TOGETHER_API_KEY"), QStringLiteral("canary-together"));
         environment.insert(QStringLiteral("PIXOVERA_FAL_QUEUE_URL"), m_fal.baseUrl().toString());
         environment.insert(QStringLiteral("PIXOVERA_FAL_API_KEY"), QStringLiteral("canary-id:canary-secret"));
+        environment.insert(QStringLiteral("PIXOVERA_OPENAI_BASE_URL"), m_openAI.baseUrl().toString());
         environment.insert(QStringLiteral("PIXOVERA_MIXPANEL_URL"), m_mixpanel.baseUrl().toString());
         environment.insert(QStringLiteral("PIXOVERA_MIXPANEL_TOKEN"), QStringLiteral("canary-mixpanel"));
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_INSTALLATIONS_URL"), m_remote.baseUrl().toString());
@@ -45,6 +50,25 @@ class TestGenerateCommand : public QObject
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_APP_ID"), QStringLiteral("1:1:ios:1"));
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_API_KEY"), QStringLiteral("canary-firebase"));
         return runPixovera({QStringLiteral("config"), QStringLiteral("--fetch")}, environment).exitCode == 0;
+    }
+
+    static FakeResponse pictureAt(const QString &address)
+    {
+        return FakeResponse::json(QJsonObject{
+            {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("url"), address}}}}});
+    }
+
+    // The events (without the client's own "$" events) that arrived since `seen`.
+    QList<QJsonObject> eventObjectsSince(qsizetype &seen)
+    {
+        QList<QJsonObject> fresh;
+        const QList<QJsonObject> events = m_mixpanel.acceptedEvents();
+        for (qsizetype i = seen; i < events.size(); ++i) {
+            if (!events[i].value(QStringLiteral("event")).toString().startsWith(QLatin1Char('$')))
+                fresh.append(events[i]);
+        }
+        seen = events.size();
+        return fresh;
     }
 
     QStringList eventsSince(qsizetype &seen)
@@ -87,6 +111,12 @@ private slots:
                                        << "" << 2 << "" << QStringList();
         QTest::newRow("no prompt") << QStringList{QStringLiteral("--style"), QStringLiteral("Logo")} << "" << 2 << ""
                                    << QStringList();
+        // The service's answer names a picture that cannot be fetched: generated, not kept.
+        QTest::newRow("picture not downloadable") << QStringList{QStringLiteral("a lighthouse")} << "missing-picture" << 6
+                                                  << "success" << pressedAndGenerated;
+        // An address that is not the web's is no picture at all.
+        QTest::newRow("file address") << QStringList{QStringLiteral("a lighthouse")} << "file-address" << 1 << "failed"
+                                      << QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Generation Failed")};
     }
 
     void outcomes()
@@ -101,6 +131,10 @@ private slots:
         m_fal.setScenario(FakeFal::Scenario::Completes);
         if (setup == QStringLiteral("together-error"))
             m_together.answerWith(FakeTogether::Answer::ErrorStatus);
+        if (setup == QStringLiteral("missing-picture"))
+            m_together.answerWith(pictureAt(m_together.baseUrl().toString() + QStringLiteral("/nowhere/missing.png")));
+        if (setup == QStringLiteral("file-address"))
+            m_together.answerWith(pictureAt(QStringLiteral("file:///etc/passwd")));
         if (setup == QStringLiteral("fal-nsfw")) {
             QVERIFY(activate(environment, {{QStringLiteral("shouldUseFalAI"), QStringLiteral("true")}}));
             m_fal.setScenario(FakeFal::Scenario::RefusedAtResult);
@@ -113,11 +147,101 @@ private slots:
         qsizetype seen = m_mixpanel.acceptedEvents().size();
 
         const CommandResult result = runPixovera(QStringList{QStringLiteral("generate")} + arguments, environment);
-        QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
         if (!lastLine.isEmpty())
             QCOMPARE(result.outLines().last().section(QLatin1Char(' '), 0, 0), lastLine);
+        // After a generated picture, the line before the last says whether it was kept; no other
+        // outcome has that line.
+        const QStringList lines = result.outLines();
+        if (lastLine == QStringLiteral("success")) {
+            QCOMPARE(lines.size(), 2);
+            if (exitCode == 0)
+                QVERIFY2(lines.first().startsWith(QStringLiteral("stored file:///")), qPrintable(lines.first()));
+            else
+                QCOMPARE(lines.first(), QStringLiteral("not stored: The picture could not be downloaded."));
+        } else if (!lastLine.isEmpty()) {
+            QCOMPARE(lines.size(), 1);
+        }
+        QVERIFY(!result.out.contains(QStringLiteral("file:///etc/passwd")));
         QCOMPARE(eventsSince(seen), events);
         QVERIFY(!result.out.contains(QStringLiteral("canary")) && !result.err.contains(QStringLiteral("canary")));
+    }
+
+    // The properties the analytics service receives, by their literal names: the style's kind name,
+    // the prompt as typed (the default prompt once generated), the service's model name, and the
+    // counts of the high-traffic warning.
+    void eventProperties_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QList<QJsonObject>>("expected"); // {"event", "properties"} in order
+        auto event = [](const char *name, const QJsonObject &properties) {
+            return QJsonObject{{QStringLiteral("event"), QString::fromLatin1(name)}, {QStringLiteral("properties"), properties}};
+        };
+        auto pressed = [&](const QString &pattern, const QString &prompt) {
+            return event("Generate Pressed", {{QStringLiteral("pattern"), pattern}, {QStringLiteral("prompt"), prompt}});
+        };
+        auto generated = [&](const QString &pattern, const QString &prompt, const QString &model) {
+            return event("Successful Generation",
+                         {{QStringLiteral("pattern"), pattern}, {QStringLiteral("prompt"), prompt}, {QStringLiteral("model"), model}});
+        };
+        const QString prompt = QStringLiteral("a lighthouse");
+        QTest::newRow("Together") << QStringList{QStringLiteral("--style"), QStringLiteral("Album Art"), prompt} << ""
+                                  << QList<QJsonObject>{pressed(QStringLiteral("Album Art"), prompt),
+                                                        generated(QStringLiteral("Album Art"), prompt, QStringLiteral("togetherai"))};
+        QTest::newRow("fal") << QStringList{QStringLiteral("--style"), QStringLiteral("Tarot"), prompt} << "fal"
+                             << QList<QJsonObject>{pressed(QStringLiteral("Tarot"), prompt),
+                                                   generated(QStringLiteral("Tarot"), prompt, QStringLiteral("falai"))};
+        QTest::newRow("OpenAI") << QStringList{QStringLiteral("--style"), QStringLiteral("1"), prompt} << ""
+                                << QList<QJsonObject>{pressed(QStringLiteral("Logo"), prompt),
+                                                      generated(QStringLiteral("Logo"), prompt, QStringLiteral("openai"))};
+        QTest::newRow("empty prompt") << QStringList{QStringLiteral("--"), QString()} << ""
+                                      << QList<QJsonObject>{pressed(QStringLiteral("Normal"), QString()),
+                                                            generated(QStringLiteral("Normal"),
+                                                                      QStringLiteral("An oil painting of cliffs in Positano overlooking the ocean"),
+                                                                      QStringLiteral("togetherai"))};
+        QTest::newRow("high traffic") << QStringList{prompt} << "cap"
+                                      << QList<QJsonObject>{pressed(QStringLiteral("Normal"), prompt),
+                                                            event("Max Daily Usage Warning", {{QStringLiteral("appOpenCount"), 7},
+                                                                                              {QStringLiteral("maxTrafficAmount"), 1}})};
+    }
+
+    void eventProperties()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, setup);
+        QFETCH(QList<QJsonObject>, expected);
+        const QProcessEnvironment environment = installation();
+        m_together.answerWith(FakeTogether::Answer::Url);
+        m_fal.setScenario(FakeFal::Scenario::Completes);
+        if (setup == QStringLiteral("fal"))
+            QVERIFY(activate(environment, {{QStringLiteral("shouldUseFalAI"), QStringLiteral("true")}}));
+        if (setup == QStringLiteral("cap")) {
+            QVERIFY(activate(environment, {{QStringLiteral("maxPremiumDailyGenerations"), QStringLiteral("1")},
+                                           {QStringLiteral("shouldThrottleMaxPremiumLimit"), QStringLiteral("false")}}));
+            QCOMPARE(runPixovera({QStringLiteral("generate"), QStringLiteral("a first picture")}, environment).exitCode, 0);
+            // The launch count as the screen keeps it, by its key text.
+            QSettings preferences(environment.value(QStringLiteral("PIXOVERA_DATA_DIR")) + QStringLiteral("/preferences.ini"),
+                                  QSettings::IniFormat);
+            preferences.setValue(QStringLiteral("appOpenCount"), 7);
+        }
+        qsizetype seen = m_mixpanel.acceptedEvents().size();
+
+        const CommandResult result = runPixovera(QStringList{QStringLiteral("generate")} + arguments, environment);
+        QVERIFY2(result.exitCode == 0 || result.exitCode == 5, qPrintable(result.out + result.err));
+        const QList<QJsonObject> events = eventObjectsSince(seen);
+        QCOMPARE(events.size(), expected.size());
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const QString name = expected[i].value(QStringLiteral("event")).toString();
+            QCOMPARE(events[i].value(QStringLiteral("event")).toString(), name);
+            const QJsonObject sent = events[i].value(QStringLiteral("properties")).toObject();
+            const QJsonObject wanted = expected[i].value(QStringLiteral("properties")).toObject();
+            for (auto it = wanted.begin(); it != wanted.end(); ++it)
+                QVERIFY2(sent.value(it.key()) == it.value(), qPrintable(name + QLatin1Char(' ') + it.key()));
+            // Nothing of the vocabulary beyond what the event lists.
+            for (const char *key : {"pattern", "prompt", "model", "appOpenCount", "maxTrafficAmount"})
+                QVERIFY2(wanted.contains(QLatin1String(key)) || !sent.contains(QLatin1String(key)), key);
+        }
     }
 
     void generatedPictureReachesTheFeed()
@@ -129,6 +253,7 @@ private slots:
                                                     environment);
         QCOMPARE(generated.exitCode, 0);
         QVERIFY(generated.err.contains(QStringLiteral("created new generation in firebase")));
+        const QString stored = generated.outLines().first().section(QLatin1Char(' '), 1);
 
         for (const QString &scope : {QStringLiteral("--mine"), QString()}) {
             const CommandResult feed = runPixovera(scope.isEmpty() ? QStringList{QStringLiteral("feed")}
@@ -140,6 +265,8 @@ private slots:
             QCOMPARE(record.value(QStringLiteral("prompt")).toString(), QStringLiteral("a castle"));
             QCOMPARE(record.value(QStringLiteral("pattern")).toString(), QStringLiteral("Lego"));
             QCOMPARE(record.value(QStringLiteral("nsfw")).toBool(true), false);
+            // The copy the command reported as stored is the one the feed lists.
+            QCOMPARE(record.value(QStringLiteral("imageUrl")).toString(), stored);
         }
     }
 };

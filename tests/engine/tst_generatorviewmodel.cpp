@@ -1,3 +1,4 @@
+#include "TaskWait.h"
 #include "TestSupport.h"
 
 #include "config/Analytics.h"
@@ -42,26 +43,23 @@ public:
         GeneratorViewModel::Services services;
         services.feed = feed.get();
         services.downloader = downloader.get();
-        services.flux.togetherBaseUrl = together.baseUrl().toString();
-        services.flux.falQueueUrl = fal.baseUrl().toString();
-        services.flux.falPollInterval = 10ms;
-        services.flux.falTimeout = 2s;
-        services.flux.network.requestTimeout = 2s;
-        services.openAI.baseUrl = openAI.baseUrl().toString();
+        services.endpoints = {together.baseUrl().toString(), fal.baseUrl().toString(), openAI.baseUrl().toString()};
+        services.together.requestTimeout = 2s;
+        services.fal.pollInterval = 10ms;
+        services.fal.timeout = 2s;
         services.openAI.network.requestTimeout = 2s;
         coordinator = std::make_unique<GeneratorViewModel>(services);
+        QObject::connect(coordinator.get(), &GeneratorViewModel::storingEnded, coordinator.get(),
+                         [this](const GeneratorViewModel::StoringOutcome &outcome) { stored.append(outcome); });
     }
 
-    // Runs one request to its final status and the end of its storing step.
+    // Runs one request to its final status and the end of its storing step, feed writes included.
     GeneratorStatus run(const Pattern &pattern, const QString &prompt)
     {
         coordinator->generate(pattern, prompt);
         if (!QTest::qWaitFor([&] { return coordinator->generatorStatus.value() != GeneratorStatus::loading; }, 10000))
             return GeneratorStatus::loading;
-        if (!QTest::qWaitFor([&] { return coordinator->pendingStores() == 0; }, 10000))
-            return GeneratorStatus::loading;
-        // The feed write is fire and forget: wait for it to land.
-        if (!QTest::qWaitFor([] { return FirestoreDB::writesInFlight() == 0; }, 10000))
+        if (!tryWaitForTask(coordinator->storingSettled(10s), 15000).value_or(false))
             return GeneratorStatus::loading;
         return coordinator->generatorStatus.value();
     }
@@ -74,6 +72,7 @@ public:
     std::unique_ptr<FirestoreDB> feed;
     std::unique_ptr<ImageDownloader> downloader;
     std::unique_ptr<GeneratorViewModel> coordinator;
+    QList<GeneratorViewModel::StoringOutcome> stored;
 };
 
 class TestGeneratorViewModel : public QObject
@@ -178,14 +177,15 @@ private slots:
         QCOMPARE(order, (QStringList{QStringLiteral("generation"), QStringLiteral("success")}));
         QCOMPARE(fixture.coordinator->generatorMode, GeneratorMode::generation);
 
+        // The default prompt is not the default sample's text (which ends "by the ocean").
+        const QString defaultPrompt = QStringLiteral("An oil painting of cliffs in Positano overlooking the ocean");
         const Generation result = *fixture.coordinator->currentGeneration.value();
-        QCOMPARE(result.prompt, QString::fromLatin1(GeneratorViewModel::kDefaultPrompt));
+        QCOMPARE(result.prompt, defaultPrompt);
         QCOMPARE(result.model, std::optional<QString>(QStringLiteral("togetherai")));
         QCOMPARE(result.generationType, GenerationType::generated);
         QVERIFY(!result.imageName);
         QVERIFY(result.imageUrl->toString().startsWith(fixture.together.baseUrl().toString()));
-        QCOMPARE(fixture.together.generations().first().json().value(QStringLiteral("prompt")).toString(),
-                 QString::fromLatin1(GeneratorViewModel::kDefaultPrompt));
+        QCOMPARE(fixture.together.generations().first().json().value(QStringLiteral("prompt")).toString(), defaultPrompt);
 
         // Stored once: one picture, one feed document with nsfw true for the Normal style.
         QCOMPARE(fixture.storage.objects().size(), 1);
@@ -195,8 +195,14 @@ private slots:
         QCOMPARE(fields.value(QStringLiteral("nsfw")).toObject().value(QStringLiteral("booleanValue")).toBool(), true);
         QCOMPARE(fields.value(QStringLiteral("pattern")).toObject().value(QStringLiteral("stringValue")).toString(),
                  QStringLiteral("Normal"));
-        QCOMPARE(fields.value(QStringLiteral("prompt")).toObject().value(QStringLiteral("stringValue")).toString(),
-                 QString::fromLatin1(GeneratorViewModel::kDefaultPrompt));
+        QCOMPARE(fields.value(QStringLiteral("prompt")).toObject().value(QStringLiteral("stringValue")).toString(), defaultPrompt);
+        // The storing reports the stored copy, the address the feed document carries.
+        QCOMPARE(fixture.stored.size(), 1);
+        QCOMPARE(fixture.stored.first().resultUrl, *result.imageUrl);
+        QVERIFY(fixture.stored.first().stored.ok());
+        QCOMPARE(fixture.stored.first().stored.value().toString(),
+                 fields.value(QStringLiteral("imageUrl")).toObject().value(QStringLiteral("stringValue")).toString());
+        QVERIFY(fixture.stored.first().stored.value().toString().startsWith(fixture.storage.baseUrl().toString()));
         QVERIFY(log.lines().contains(QStringLiteral("uploading generation")));
         QVERIFY(log.lines().contains(QStringLiteral("downloaded image")));
         QVERIFY(log.lines().contains(QStringLiteral("uploaded image to firebase")));
@@ -365,6 +371,100 @@ private slots:
         QVERIFY(logged);
     }
 
+    // Whoever waits for the storing (the command line, before it exits) learns how it ended: the
+    // stored copy's address, or why the picture was not kept. The result on screen stays either way.
+    void storingOutcome_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("kept") << "" << "" << 0 << "created new generation in firebase";
+        QTest::newRow("picture not downloadable") << "download" << "GeneratorViewModel" << 9501 << "";
+        QTest::newRow("upload refused") << "upload" << "FirebaseStorage" << 403 << "error uploading image:  Permission denied.";
+        QTest::newRow("upload without metadata") << "metadata" << "GeneratorViewModel" << 9502 << "could not get metadata";
+        QTest::newRow("feed document refused") << "document" << "Firestore" << 403
+                                               << "Error writing to Firestore: Missing or insufficient permissions.";
+    }
+
+    void storingOutcome()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, domain);
+        QFETCH(int, code);
+        QFETCH(QString, logged);
+        GenerationFixture fixture;
+        if (fault == QStringLiteral("download")) {
+            const QString missing = fixture.together.baseUrl().toString() + QStringLiteral("/nowhere/missing.png");
+            fixture.together.answerWith(FakeResponse::json(QJsonObject{
+                {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("url"), missing}}}}}));
+        } else if (fault == QStringLiteral("upload")) {
+            fixture.storage.answerUploadsWith(FakeStorage::error(403, QStringLiteral("Permission denied.")));
+        } else if (fault == QStringLiteral("metadata")) {
+            fixture.storage.answerUploadsWith(FakeResponse::raw("no metadata", 200, "text/plain"));
+        } else if (fault == QStringLiteral("document")) {
+            fixture.firestore.answerCreatesWith(FakeFirestore::error(403, QStringLiteral("PERMISSION_DENIED"),
+                                                                     QStringLiteral("Missing or insufficient permissions.")));
+        }
+        LogCapture log;
+        QCOMPARE(fixture.run(StyleCatalogue::patternAt(3), QStringLiteral("a red kite")), GeneratorStatus::success);
+        const Generation result = *fixture.coordinator->currentGeneration.value();
+        QCOMPARE(fixture.stored.size(), 1);
+        const GeneratorViewModel::StoringOutcome outcome = fixture.stored.first();
+        QCOMPARE(outcome.resultUrl, *result.imageUrl);
+        QCOMPARE(outcome.stored.ok(), domain.isEmpty());
+        if (!domain.isEmpty()) {
+            QCOMPARE(outcome.stored.error().domain(), domain);
+            QCOMPARE(outcome.stored.error().code(), code);
+        }
+        if (!logged.isEmpty())
+            QVERIFY2(log.contains(logged), qPrintable(log.lines().join(u'\n')));
+    }
+
+    // The OpenAI route stores the picture before answering: a failed upload is its failure, a
+    // store that names no address leaves it without a picture. Either way the request failed.
+    void openAIStoringFailures_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("upload refused") << "upload"
+                                        << QStringList{QStringLiteral("error uploading image:  Permission denied."),
+                                                       QStringLiteral("failed to generate image Permission denied.")};
+        QTest::newRow("no download address") << "metadata" << QStringList{QStringLiteral("could not get metadata")};
+    }
+
+    void openAIStoringFailures()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, lines);
+        GenerationFixture fixture;
+        if (fault == QStringLiteral("upload"))
+            fixture.storage.answerUploadsWith(FakeStorage::error(403, QStringLiteral("Permission denied.")));
+        else
+            fixture.storage.answerUploadsWith(FakeResponse::raw("no metadata", 200, "text/plain"));
+        takeEvents();
+        LogCapture log;
+
+        const Pattern logo = StyleCatalogue::patternAt(1);
+        QCOMPARE(fixture.run(logo, QStringLiteral("a fox")), GeneratorStatus::failed);
+        QCOMPARE(fixture.coordinator->currentGeneration.value(), std::optional<Generation>(Generation::defaultSample()));
+        for (const QString &line : lines)
+            QVERIFY2(log.contains(line), qPrintable(log.lines().join(u'\n')));
+        // The route's own line comes first, the coordinator's after it.
+        if (lines.size() == 2)
+            QVERIFY(log.lines().indexOf(lines.at(0)) < log.lines().indexOf(lines.at(1)));
+        QVERIFY(!log.contains(QStringLiteral("uploaded image to firebase")) || fault == QStringLiteral("metadata"));
+        QVERIFY(fixture.firestore.documents().isEmpty());
+        QVERIFY(fixture.stored.isEmpty());
+
+        const QList<QJsonObject> events = takeEvents();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().value(QStringLiteral("event")).toString(), QStringLiteral("Generation Failed"));
+        QCOMPARE(properties(events.first()).value(QStringLiteral("model")).toString(), QStringLiteral("openai"));
+        QCOMPARE(properties(events.first()).value(QStringLiteral("pattern")).toString(), QStringLiteral("Logo"));
+        QCOMPARE(properties(events.first()).value(QStringLiteral("prompt")).toString(), QStringLiteral("a fox"));
+    }
+
     void overlappingRequestsLastToFinishDecides()
     {
         GenerationFixture fixture;
@@ -379,7 +479,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fixture.coordinator->generatorStatus.value(), GeneratorStatus::success, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(fixture.coordinator->generatorStatus.value(), GeneratorStatus::failed, 5000);
         QCOMPARE(fixture.coordinator->currentGeneration.value()->prompt, QStringLiteral("quick"));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.coordinator->pendingStores(), 0, 5000);
+        QVERIFY(tryWaitForTask(fixture.coordinator->storingSettled(5s), 10000).value_or(false));
+        QCOMPARE(fixture.stored.size(), 1);
     }
 
     void coordinatorMayGoAwayMidRequest()

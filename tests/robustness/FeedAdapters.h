@@ -7,7 +7,6 @@
 #include "feed/FirebaseFeedStore.h"
 #include "feed/FirestoreDB.h"
 
-#include <QCoroTimer>
 #include <QImage>
 
 // Cloud Storage and Cloud Firestore through FirestoreDB, as the real project (API key, no emulator).
@@ -72,9 +71,10 @@ public:
         record.createdAt = QDateTime::currentDateTimeUtc();
         record.userId = QStringLiteral("00000000-0000-4000-8000-000000000001");
         record.nsfw = false;
-        firebaseFeed(base, m_storage.baseUrl(), timeout).createGeneration(record);
-        while (FirestoreDB::writesInFlight() > 0)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        // Fire and forget, then waited for as a process about to exit waits.
+        FirestoreDB feed = firebaseFeed(base, m_storage.baseUrl(), timeout);
+        feed.createGeneration(record);
+        co_await feed.writesSettled(std::chrono::minutes(1));
         for (const QString &line : log.lines()) {
             if (line.startsWith(QStringLiteral("Error writing to Firestore: ")))
                 co_return Outcome::failure(Error(QStringLiteral("log"), 0, line));

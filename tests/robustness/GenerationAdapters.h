@@ -2,8 +2,10 @@
 
 #include "FaultMatrix.h"
 
-#include "engine/FluxGenerator.h"
-#include "engine/OpenAIGenerator.h"
+#include "engine/FalRoute.h"
+#include "engine/OpenAIRoute.h"
+#include "engine/RouteRequest.h"
+#include "engine/TogetherRoute.h"
 #include "engine/StyleCatalogue.h"
 #include "fakes/FakeFal.h"
 #include "fakes/FakeOpenAI.h"
@@ -20,6 +22,14 @@ namespace FaultMatrix {
 inline NetworkHandlerOptions networkLimits(std::chrono::milliseconds timeout)
 {
     return {timeout, timeout, kBodyCap};
+}
+
+// A request as the coordinator builds it (keys from remote configuration), for one route.
+inline RouteRequest routeRequest(RouteKind route, const QUrl &base, const QString &styleName, const QString &prompt)
+{
+    RouteEndpoints endpoints{base.toString(), base.toString(), base.toString()};
+    const Pattern pattern = StyleCatalogue::patternAt(*StyleCatalogue::positionForName(styleName));
+    return RouteRequest::forRoute(route, pattern, prompt, endpoints);
 }
 
 // What the HTTP JSON client makes of a fault: a refusal by status and a body that is not JSON have
@@ -46,10 +56,9 @@ public:
     QString faultedPath() const override { return QString::fromLatin1(FakeTogether::kPath); }
     QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
-        FluxGenerator::Options options;
-        options.togetherBaseUrl = base.toString();
-        options.network = networkLimits(timeout);
-        co_return Outcome::of(co_await FluxGenerator(options).generateWithTogether(QStringLiteral("a lighthouse"), PatternType::plain));
+        const TogetherRoute route(networkLimits(timeout));
+        QCoro::Task<RouteOutcome> running = route.generate(routeRequest(RouteKind::together, base, QStringLiteral("Normal"), QStringLiteral("a lighthouse")));
+        co_return Outcome::of(co_await std::move(running));
     }
     Expectation expected(Fault fault) const override { return fetchJsonExpectation(fault); }
 
@@ -72,12 +81,13 @@ public:
     QString faultedPath() const override { return m_step == Step::Submit ? QStringLiteral("/.+") : QStringLiteral("/.+/status"); }
     QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
-        FluxGenerator::Options options;
-        options.falQueueUrl = base.toString();
-        options.falPollInterval = std::chrono::milliseconds(10);
-        options.falRequestTimeout = timeout;
-        options.falTimeout = std::chrono::seconds(5);
-        co_return Outcome::of(co_await FluxGenerator(options).generateWithFal(QStringLiteral("a lighthouse"), PatternType::plain));
+        FalRoute::Options options;
+        options.pollInterval = std::chrono::milliseconds(10);
+        options.requestTimeout = timeout;
+        options.timeout = std::chrono::seconds(5);
+        const FalRoute route(options);
+        QCoro::Task<RouteOutcome> running = route.generate(routeRequest(RouteKind::fal, base, QStringLiteral("Normal"), QStringLiteral("a lighthouse")));
+        co_return Outcome::of(co_await std::move(running));
     }
 
 private:
@@ -93,11 +103,11 @@ public:
     QString faultedPath() const override { return QStringLiteral("/v1/images/generations"); }
     QCoro::Task<Outcome> run(QUrl base, std::chrono::milliseconds timeout, const LogCapture &) override
     {
-        OpenAIGenerator::Options options;
-        options.baseUrl = base.toString();
+        OpenAIRoute::Options options;
         options.network = networkLimits(timeout);
-        const Pattern logo = StyleCatalogue::patternAt(*StyleCatalogue::positionForName(QStringLiteral("Logo")));
-        co_return Outcome::of(co_await OpenAIGenerator(m_feed, options).generate(logo, QStringLiteral("a fox")));
+        const OpenAIRoute route(m_feed, options);
+        QCoro::Task<RouteOutcome> running = route.generate(routeRequest(RouteKind::openAI, base, QStringLiteral("Logo"), QStringLiteral("a fox")));
+        co_return Outcome::of(co_await std::move(running));
     }
     Expectation expected(Fault fault) const override { return fetchJsonExpectation(fault); }
 

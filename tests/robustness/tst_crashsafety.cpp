@@ -184,8 +184,7 @@ static QCoro::Task<> writeForever(QString directory)
                                   QDateTime::currentDateTimeUtc(), QStringLiteral("writer"), QStringLiteral("US"), true};
             feed.createGeneration(record);
         }
-        while (FirestoreDB::writesInFlight() > 2)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_await feed.writesSettled(std::chrono::minutes(1));
     }
 }
 

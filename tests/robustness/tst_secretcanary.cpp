@@ -199,8 +199,8 @@ private slots:
         QTest::newRow("together refused") << generate << "together" << 1;
         QTest::newRow("together unreachable") << generate << "together-unreachable" << 1;
         QTest::newRow("openai refused") << logo << "openai" << 1;
-        QTest::newRow("storage refused") << generate << "storage" << 0;
-        QTest::newRow("firestore refused") << generate << "firestore" << 0;
+        QTest::newRow("storage refused") << generate << "storage" << 6; // generated, not kept
+        QTest::newRow("firestore refused") << generate << "firestore" << 6;
         QTest::newRow("openai storage refused") << logo << "storage" << 1;
         QTest::newRow("feed refused") << feed << "firestore" << 1;
         // The key travels in these URLs' query: a transport failure must not quote the URL.

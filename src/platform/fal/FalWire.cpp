@@ -1,5 +1,6 @@
 #include "platform/fal/FalWire.h"
 
+#include "platform/Redaction.h"
 #include "platform/fal/FalClient.h"
 #include "platform/net/UrlOrigin.h"
 #include "platform/net/UrlPath.h"
@@ -135,9 +136,7 @@ Error serviceError(int status, const QByteArray &body, const Secret &credentials
     }
     if (message.isEmpty())
         message = QStringLiteral("The fal service answered with status %1.").arg(status);
-    message = credentials.redactedFrom(message);
-    if (const qsizetype colon = credentials.reveal().indexOf(QLatin1Char(':')); colon >= 0)
-        message = Secret(credentials.reveal().mid(colon + 1)).redactedFrom(message);
+    message = Redaction::redacted(message, {credentials});
     // A service message is shown at most in a log line; keep a runaway one short.
     constexpr int kMaxMessage = 2000;
     return Error(QString::fromLatin1(FalClient::kErrorDomain), status, message.left(kMaxMessage));

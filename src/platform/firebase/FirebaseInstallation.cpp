@@ -1,5 +1,6 @@
 #include "platform/firebase/FirebaseInstallation.h"
 
+#include "platform/Redaction.h"
 #include "platform/SecretStore.h"
 #include "platform/firebase/FirebaseService.h"
 #include "platform/net/HttpClient.h"
@@ -68,6 +69,8 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::cre
     const qint64 expiresAt = qint64(state.value(QStringLiteral("authTokenExpiresAtMs")).toDouble());
     const Secret refresh = SecretStore::read(kRefreshTokenName);
     const Secret auth = SecretStore::read(kAuthTokenName);
+    Redaction::addSecret(refresh);
+    Redaction::addSecret(auth);
 
     if (!isValidFid(fid) || refresh.isEmpty())
         co_return co_await registerInstallation();
@@ -146,6 +149,8 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::ref
 void FirebaseInstallation::store(const QString &fid, const Secret &refreshToken, const Secret &authToken,
                                  qint64 expiresAtMs)
 {
+    Redaction::addSecret(refreshToken);
+    Redaction::addSecret(authToken);
     SecretStore::write({{kRefreshTokenName, refreshToken}, {kAuthTokenName, authToken}});
     QSaveFile file(m_stateFile);
     if (file.open(QIODevice::WriteOnly)) {

@@ -1,6 +1,7 @@
 #include "platform/firebase/FirebaseService.h"
 
 #include "platform/DeploymentSettings.h"
+#include "platform/Redaction.h"
 #include "platform/net/UrlOrigin.h"
 #include "platform/net/UrlPath.h"
 
@@ -80,7 +81,7 @@ bool FirebaseService::mayCarrySecrets() const
 
 Error FirebaseService::errorFromObject(const QString &domain, int status, const QJsonObject &error, const Secret &credential)
 {
-    const QString message = credential.redactedFrom(error.value(QStringLiteral("message")).toString());
+    const QString message = Redaction::redacted(error.value(QStringLiteral("message")).toString(), {credential});
     if (!message.isEmpty())
         return Error(domain, status, message);
     return Error(domain, status, QStringLiteral("The server answered with HTTP status %1.").arg(status));

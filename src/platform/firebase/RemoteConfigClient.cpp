@@ -1,5 +1,6 @@
 #include "platform/firebase/RemoteConfigClient.h"
 
+#include "platform/Redaction.h"
 #include "platform/SecretStore.h"
 #include "platform/firebase/FirebaseService.h"
 #include "platform/firebase/FirebaseInstallation.h"
@@ -53,6 +54,7 @@ RemoteConfigClient::RemoteConfigClient(Project project, QString dataDirectory, Q
 
 void RemoteConfigClient::setDefaults(QHash<QString, QString> defaults)
 {
+    rememberSecrets(defaults);
     QWriteLocker lock(&m_lock);
     m_defaults = std::move(defaults);
 }
@@ -75,6 +77,7 @@ bool RemoteConfigClient::hasActiveValue(const QString &key) const
 
 void RemoteConfigClient::activate(QHash<QString, QString> entries)
 {
+    rememberSecrets(entries);
     QString etag;
     {
         QWriteLocker lock(&m_lock);
@@ -109,9 +112,18 @@ void RemoteConfigClient::load()
         }
         etag = stored.value(QStringLiteral("etag")).toString();
     }
+    rememberSecrets(active);
     QWriteLocker lock(&m_lock);
     m_active = std::move(active);
     m_etag = etag;
+}
+
+void RemoteConfigClient::rememberSecrets(const QHash<QString, QString> &values) const
+{
+    for (const QString &key : m_secretKeys) {
+        if (const auto it = values.constFind(key); it != values.constEnd())
+            Redaction::addSecret(Secret(*it));
+    }
 }
 
 void RemoteConfigClient::persist(const QHash<QString, QString> &entries, const QString &etag)

@@ -56,6 +56,8 @@ public:
 private:
     bool isConfigured() const;
     void load();
+    // The access keys among the values become known to the redaction of log lines.
+    void rememberSecrets(const QHash<QString, QString> &values) const;
     void persist(const QHash<QString, QString> &entries, const QString &etag);
 
     Project m_project;

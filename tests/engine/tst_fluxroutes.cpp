@@ -5,8 +5,10 @@
 #include "config/Preferences.h"
 #include "config/RemoteConfigKeys.h"
 #include "config/RemoteConfigManager.h"
-#include "engine/FluxGenerator.h"
+#include "engine/FalRoute.h"
+#include "engine/RouteRequest.h"
 #include "engine/StyleCatalogue.h"
+#include "engine/TogetherRoute.h"
 #include "fakes/FakeFal.h"
 #include "fakes/FakeTogether.h"
 #include "platform/fal/FalClient.h"
@@ -28,7 +30,9 @@ const QString kFalKey = QStringLiteral("7d1c2b3a-4e5f-4a6b-8c7d-9e0f1a2b3c4d:001
 
 } // namespace
 
-class TestFluxGenerator : public QObject
+// The two FLUX routes (Together AI and the fal queue) with requests built as the coordinator builds
+// them from remote configuration.
+class TestFluxRoutes : public QObject
 {
     Q_OBJECT
 
@@ -36,17 +40,33 @@ private:
     std::unique_ptr<FakeTogether> m_together;
     std::unique_ptr<FakeFal> m_fal;
 
-    FluxGenerator generator(QString togetherBase = {}) const
+    static TogetherRoute buildTogether()
     {
-        FluxGenerator::Options options;
-        options.togetherBaseUrl = togetherBase.isEmpty() ? m_together->baseUrl().toString() : togetherBase;
-        options.falQueueUrl = m_fal->baseUrl().toString();
-        options.network.requestTimeout = 300ms;
-        options.network.sessionTimeout = 3s;
-        options.falPollInterval = 10ms;
-        options.falTimeout = 3s;
-        options.falRequestTimeout = 1s;
-        return FluxGenerator(options);
+        NetworkHandlerOptions network;
+        network.requestTimeout = 300ms;
+        network.sessionTimeout = 3s;
+        return TogetherRoute(network);
+    }
+
+    static FalRoute buildFal(std::chrono::milliseconds timeout = 3s)
+    {
+        FalRoute::Options options;
+        options.pollInterval = 10ms;
+        options.timeout = timeout;
+        options.requestTimeout = 1s;
+        return FalRoute(options);
+    }
+
+    RouteEndpoints endpoints(QString togetherBase = {}) const
+    {
+        return {togetherBase.isEmpty() ? m_together->baseUrl().toString() : togetherBase, m_fal->baseUrl().toString(), {}};
+    }
+
+    RouteRequest request(RouteKind route, const QString &prompt, PatternType kind, QString togetherBase = {}) const
+    {
+        Pattern pattern;
+        pattern.patternType = kind;
+        return RouteRequest::forRoute(route, pattern, prompt, endpoints(togetherBase));
     }
 
     static void setRemote(QHash<QString, QString> values)
@@ -61,14 +81,14 @@ private:
         Preferences::standard().setObject(PreferenceKeys::appLoaded, launched ? QVariant(QStringLiteral("true")) : QVariant());
     }
 
-    FluxGenerator::Outcome together(const QString &prompt, PatternType kind = PatternType::plain, QString base = {})
+    RouteOutcome together(const QString &prompt, PatternType kind = PatternType::plain, QString base = {})
     {
-        return waitForTask(generator(base).generateWithTogether(prompt, kind));
+        return waitForTask(buildTogether().generate(request(RouteKind::together, prompt, kind, base)));
     }
 
-    FluxGenerator::Outcome fal(const QString &prompt, PatternType kind = PatternType::plain)
+    RouteOutcome fal(const QString &prompt, PatternType kind = PatternType::plain)
     {
-        return waitForTask(generator().generateWithFal(prompt, kind));
+        return waitForTask(buildFal().generate(request(RouteKind::fal, prompt, kind)));
     }
 
     QJsonObject sentBody() const
@@ -415,22 +435,94 @@ private slots:
     void falNeverCompletes()
     {
         m_fal->setScenario(FakeFal::Scenario::NeverCompletes);
-        FluxGenerator::Options options;
-        options.falQueueUrl = m_fal->baseUrl().toString();
-        options.falPollInterval = 10ms;
-        options.falTimeout = 300ms;
-        const auto result = waitForTask(FluxGenerator(options).generateWithFal(QStringLiteral("a cat"), PatternType::plain));
+        const auto result = waitForTask(buildFal(300ms).generate(request(RouteKind::fal, QStringLiteral("a cat"), PatternType::plain)));
         QVERIFY(!result.ok());
         QCOMPARE(result.error().domain(), QString::fromLatin1(FalClient::kErrorDomain));
         QCOMPARE(result.error().code(), int(FalClient::TimedOut));
     }
 
-    void generatorMayGoAwayWhileARequestIsOut()
+    // The address of a picture comes from outside and is downloaded, stored and shown: only an
+    // absolute http(s) address with a host is one.
+    void answeredAddresses_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("isPicture");
+        const QList<std::pair<QString, bool>> addresses{
+            {QStringLiteral("https://cdn.example/a.jpeg"), true},
+            {QStringLiteral("http://cdn.example/a.jpeg"), true},
+            {QStringLiteral("HTTPS://CDN.example/A.JPEG"), true},
+            {QStringLiteral("file:///etc/passwd"), false},
+            {QStringLiteral("file://localhost/etc/passwd"), false},
+            {QStringLiteral("javascript:alert(1)"), false},
+            {QStringLiteral("data:image/png;base64,iVBORw0KGgo="), false},
+            {QStringLiteral("/pictures/a.jpeg"), false},
+            {QStringLiteral("pictures/a.jpeg"), false},
+            {QStringLiteral("//cdn.example/a.jpeg"), false},
+            {QStringLiteral("ftp://cdn.example/a.jpeg"), false},
+            {QStringLiteral("qrc:/a.png"), false},
+            {QStringLiteral("https:///a.jpeg"), false},
+        };
+        for (const QString &route : {QStringLiteral("together"), QStringLiteral("fal")}) {
+            for (const auto &[address, isPicture] : addresses)
+                QTest::addRow("%s %s", qPrintable(route), qPrintable(address)) << route << address << isPicture;
+        }
+    }
+
+    void answeredAddresses()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, address);
+        QFETCH(bool, isPicture);
+        const QJsonArray pictures{QJsonObject{{QStringLiteral("url"), address}}};
+        RouteOutcome result;
+        if (route == QStringLiteral("together")) {
+            m_together->answerWith(FakeResponse::json(QJsonObject{{QStringLiteral("data"), pictures}}));
+            result = together(QStringLiteral("a cat"));
+        } else {
+            // The result of a request (not its status) names the picture.
+            m_fal->intercept("GET", QStringLiteral("/.+/requests/[^/]+"), [pictures](const RecordedRequest &) {
+                return FakeResponse::json(QJsonObject{{QStringLiteral("images"), pictures}});
+            });
+            result = fal(QStringLiteral("a cat"));
+        }
+        QVERIFY(result.ok());
+        QCOMPARE(bool(result.value()), isPicture);
+        if (isPicture)
+            QCOMPARE(*result.value(), QUrl(address));
+    }
+
+    // fal's request logs are the service's own texts and go to the console as they arrive: a key
+    // quoted there, whole or by either half, is blanked out, as in the failure's description.
+    void falLogsNeverShowTheKey()
+    {
+        const QString secretHalf = kFalKey.section(u':', 1);
+        const QString keyId = kFalKey.section(u':', 0, 0);
+        const QJsonArray logs{
+            QJsonObject{{QStringLiteral("message"), QStringLiteral("authorised with Key ") + kFalKey}},
+            QJsonObject{{QStringLiteral("message"), QStringLiteral("secret ") + secretHalf + QStringLiteral(" accepted")}},
+            QJsonObject{{QStringLiteral("message"), QStringLiteral("key id ") + keyId}},
+        };
+        m_fal->answerStatusWith(FakeResponse::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("IN_PROGRESS")},
+                                                               {QStringLiteral("logs"), logs}},
+                                                   202));
+        LogCapture log;
+        const auto result = waitForTask(buildFal(300ms).generate(request(RouteKind::fal, QStringLiteral("a cat"), PatternType::plain)));
+        QVERIFY(!result.ok());
+        QVERIFY(log.contains(QStringLiteral("authorised with Key <redacted>")));
+        QVERIFY(log.contains(QStringLiteral("secret <redacted> accepted")));
+        QVERIFY(log.contains(QStringLiteral("key id <redacted>")));
+        verifyNoSecretIn(log.lines() << result.error().describe());
+        for (const QString &line : log.lines())
+            QVERIFY2(!line.contains(keyId), qPrintable(line));
+    }
+
+    void routeMayGoAwayWhileARequestIsOut()
     {
         m_together->answerWith(FakeTogether::Answer::Slow);
         m_together->setSlowDelay(100ms);
-        auto owned = std::make_unique<FluxGenerator>(generator());
-        auto task = owned->generateWithTogether(QStringLiteral("a cat"), PatternType::plain);
+        auto owned = std::make_unique<TogetherRoute>(buildTogether());
+        auto task = owned->generate(request(RouteKind::together, QStringLiteral("a cat"), PatternType::plain));
         owned.reset();
         const auto result = waitForTask(std::move(task));
         QVERIFY(result.ok());
@@ -438,5 +530,5 @@ private slots:
     }
 };
 
-PIXOVERA_TEST_MAIN(TestFluxGenerator)
-#include "tst_fluxgenerator.moc"
+PIXOVERA_TEST_MAIN(TestFluxRoutes)
+#include "tst_fluxroutes.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/Pattern.h"
+#include "platform/Secret.h"
+
+#include <QString>
+
+// The routes a request can take.
+enum class RouteKind { openAI, fal, together };
+
+// Where the three services are reached: deployment settings, not remote configuration.
+struct RouteEndpoints
+{
+    QString together; // e.g. https://api.together.xyz
+    QString fal; // the fal queue, e.g. https://queue.fal.run
+    QString openAI; // e.g. https://api.openai.com
+
+    static RouteEndpoints fromSettings();
+};
+
+// One request to an image route with everything the route needs, read when the request starts, so
+// that a route reads no configuration of its own.
+struct RouteRequest
+{
+    Pattern pattern;
+    QString prompt; // as the user wrote it, or the default prompt; the route applies the style's template
+    QString baseUrl; // the route's service
+    Secret key; // Together and OpenAI: the bearer token; fal: the key-pair credentials
+    QString model; // the model asked of the service
+    qint64 resolution = 800; // Together: width and height in pixels
+    // Together: "disable_safety_checker" is sent; fal: "enable_safety_checker" is false.
+    bool safetyCheckerOff = false;
+
+    // The request for a route as remote configuration says now. For Together AI this may ask the
+    // first-launch test (only when the premium rule does not already decide).
+    static RouteRequest forRoute(RouteKind route, const Pattern &pattern, const QString &prompt,
+                                 const RouteEndpoints &endpoints);
+};

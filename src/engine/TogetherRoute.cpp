@@ -1,0 +1,82 @@
+#include "engine/TogetherRoute.h"
+
+#include "engine/PromptSanitizer.h"
+#include "engine/StyleCatalogue.h"
+#include "platform/Log.h"
+#include "platform/net/UrlPath.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QCoro::Task<RouteOutcome> together(NetworkHandlerOptions network, RouteRequest request)
+{
+    Log::line(QStringLiteral("generating together image"));
+    const QByteArray body = QJsonDocument(TogetherRoute::body(request)).toJson(QJsonDocument::Compact);
+
+    const QString base = UrlPath::withoutTrailingSlashes(request.baseUrl);
+    const auto url = NetworkHandler::urlFromText(base + QLatin1String(TogetherRoute::kPath));
+    if (!url)
+        co_return NetworkHandler::invalidURLError();
+
+    NetworkHandler::PreparedRequest prepared;
+    prepared.request.setUrl(*url);
+    prepared.request.setTransferTimeout(int(network.requestTimeout.count()));
+    prepared.request.setRawHeader("accept", "application/json");
+    prepared.request.setRawHeader("authorization", "Bearer " + request.key.reveal().toUtf8());
+    prepared.request.setRawHeader("content-type", "application/json");
+    prepared.method = "POST";
+    prepared.body = body;
+
+    auto answer = co_await NetworkHandler::fetchJSON(std::move(prepared), network);
+    if (!answer)
+        co_return answer.error();
+    co_return TogetherRoute::imageUrl(answer.value());
+}
+
+} // namespace
+
+TogetherRoute::TogetherRoute(NetworkHandlerOptions network)
+    : m_network(network)
+{
+}
+
+QCoro::Task<RouteOutcome> TogetherRoute::generate(RouteRequest request) const
+{
+    // The coroutine works on copies, so the route may go away while a request is out.
+    return together(m_network, std::move(request));
+}
+
+QJsonObject TogetherRoute::body(const RouteRequest &request)
+{
+    const PatternType kind = request.pattern.patternType;
+    QJsonObject body{
+        {QStringLiteral("model"), request.model},
+        {QStringLiteral("steps"), 4},
+        {QStringLiteral("n"), 1},
+        {QStringLiteral("height"), request.resolution},
+        {QStringLiteral("width"), request.resolution},
+        {QStringLiteral("guidance"), 3.5},
+        {QStringLiteral("output_format"), StyleCatalogue::togetherOutputFormat(kind)},
+        {QStringLiteral("response_format"), QStringLiteral("url")},
+        {QStringLiteral("prompt"), StyleCatalogue::styledPrompt(kind, PromptSanitizer::sanitize(request.prompt))},
+    };
+    if (request.safetyCheckerOff)
+        body.insert(QStringLiteral("disable_safety_checker"), true);
+    return body;
+}
+
+std::optional<QUrl> TogetherRoute::imageUrl(const QJsonValue &answer)
+{
+    const QJsonValue data = answer.toObject().value(QStringLiteral("data"));
+    if (!data.isArray() || data.toArray().isEmpty())
+        return std::nullopt;
+    // The whole array must be objects, not just its first element.
+    const QJsonArray entries = data.toArray();
+    for (const QJsonValue &entry : entries) {
+        if (!entry.isObject())
+            return std::nullopt;
+    }
+    return pictureUrl(entries.first().toObject().value(QStringLiteral("url")));
+}
