@@ -25,6 +25,7 @@ private:
     QDateTime m_now;
     bool m_coin = true;
     int m_flips = 0;
+    int m_stores = 0;
 
     UsageTracker tracker()
     {
@@ -53,7 +54,9 @@ private:
 private slots:
     void init()
     {
-        m_preferences = std::make_unique<Preferences>(m_directory.filePath(QStringLiteral("prefs-%1.ini").arg(QString::fromLatin1(QTest::currentTestFunction()))));
+        // A fresh store for every function and data row.
+        m_preferences = std::make_unique<Preferences>(m_directory.filePath(
+            QStringLiteral("prefs-%1-%2.ini").arg(++m_stores).arg(QString::fromLatin1(QTest::currentTestFunction()))));
         m_preferences->setInteger(PreferenceKeys::generatedTodayCount, 0);
         m_preferences->setObject(PreferenceKeys::lastGeneratedDate, QVariant());
         m_now = local(10, 12);
@@ -184,6 +187,100 @@ private slots:
 
         UsageTracker::resetRemoteValues();
         QVERIFY(!tracker().isOverDailyCap());
+    }
+
+    // Places held by requests under way count toward the cap like counted generations; a day on
+    // which nothing was counted or held still lets the first attempt through.
+    void reservations_data()
+    {
+        QTest::addColumn<QString>("cap");
+        QTest::addColumn<int>("recorded");
+        QTest::addColumn<int>("held"); // places taken before the attempt
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("cap 2, none") << QStringLiteral("2") << 0 << 0 << true;
+        QTest::newRow("cap 2, one held") << QStringLiteral("2") << 0 << 1 << true;
+        QTest::newRow("cap 2, two held") << QStringLiteral("2") << 0 << 2 << false;
+        QTest::newRow("cap 2, one counted, one held") << QStringLiteral("2") << 1 << 1 << false;
+        QTest::newRow("cap 3, one counted, one held") << QStringLiteral("3") << 1 << 1 << true;
+        QTest::newRow("cap 0, new day") << QStringLiteral("0") << 0 << 0 << true;
+        QTest::newRow("cap 0, one held") << QStringLiteral("0") << 0 << 1 << false;
+    }
+
+    void reservations()
+    {
+        QFETCH(QString, cap);
+        QFETCH(int, recorded);
+        QFETCH(int, held);
+        QFETCH(bool, passes);
+        setLimits(cap, QStringLiteral("false"));
+        record(recorded);
+        for (int i = 0; i < held; ++i)
+            QVERIFY(tracker().reserveGeneration());
+        // The plain test, which takes no place, agrees.
+        QCOMPARE(tracker().isOverDailyCap(), !passes);
+        QCOMPARE(bool(tracker().reserveGeneration()), passes);
+        QCOMPARE(m_flips, 0);
+    }
+
+    void placesAreGivenBackOrCounted()
+    {
+        setLimits(QStringLiteral("2"), QStringLiteral("false"));
+        const auto first = tracker().reserveGeneration();
+        const auto second = tracker().reserveGeneration();
+        QVERIFY(first && second && *first != *second);
+        QVERIFY(!tracker().reserveGeneration());
+
+        // A request that ended without a picture gives its place back.
+        tracker().releaseReservation(*first);
+        const auto third = tracker().reserveGeneration();
+        QVERIFY(third);
+        QVERIFY(!tracker().reserveGeneration());
+
+        // A counted result turns its place into the count, in one write.
+        tracker().recordGeneration(*second);
+        QCOMPARE(storedCount(), 1);
+        QCOMPARE(storedDate(), m_now);
+        QVERIFY(!tracker().reserveGeneration());
+        tracker().recordGeneration(*third);
+        QCOMPARE(storedCount(), 2);
+        QVERIFY(!m_preferences->object(QStringLiteral("generationReservations")).isValid());
+        QVERIFY(tracker().isOverDailyCap());
+    }
+
+    // A process that crashed never gives its place back: the place lapses after 15 minutes.
+    void heldPlacesExpire()
+    {
+        setLimits(QStringLiteral("1"), QStringLiteral("false"));
+        QVERIFY(tracker().reserveGeneration());
+        m_now = m_now.addSecs(15 * 60 - 1);
+        QVERIFY(!tracker().reserveGeneration());
+        m_now = m_now.addSecs(2);
+        QVERIFY(tracker().reserveGeneration());
+    }
+
+    void throttledReservation_data()
+    {
+        QTest::addColumn<bool>("coin");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("coin refuses") << true << false;
+        QTest::newRow("coin lets through") << false << true;
+    }
+
+    void throttledReservation()
+    {
+        QFETCH(bool, coin);
+        QFETCH(bool, passes);
+        setLimits(QStringLiteral("1"), QStringLiteral("true"));
+        record(1);
+        m_coin = coin;
+        const auto place = tracker().reserveGeneration();
+        QCOMPARE(bool(place), passes);
+        QCOMPARE(m_flips, 1);
+        // One that got through is counted on success like any other.
+        if (place) {
+            tracker().recordGeneration(*place);
+            QCOMPARE(storedCount(), 2);
+        }
     }
 
     void isSameDay_data()
