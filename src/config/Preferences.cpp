@@ -49,10 +49,11 @@ std::optional<bool> asBoolean(const QVariant &value)
     return std::nullopt;
 }
 
-// Held only for a re-read and a write. A holder that died is detected at once by its process id;
-// one killed before it could write its id into the lock file, by the lock's age.
+// Held only for a re-read and a write (milliseconds). A holder that died is detected at once by its
+// process id; one killed before it could write its id into the lock file (which happens), by the
+// lock's age.
 constexpr std::chrono::seconds kLockWait{10};
-constexpr std::chrono::seconds kStaleLock{5};
+constexpr std::chrono::seconds kStaleLock{2};
 
 QString lockPathFor(const QString &filePath)
 {
@@ -128,8 +129,14 @@ void Preferences::update(const Change &change)
     QLockFile lock(m_lockPath);
     lock.setStaleLockTime(int(std::chrono::milliseconds(kStaleLock).count()));
     // Without the lock (a folder that cannot hold it) the write is still made, as before.
-    const bool locked = lock.tryLock(int(std::chrono::milliseconds(kLockWait).count()));
-    Q_UNUSED(locked);
+    if (lock.tryLock(int(std::chrono::milliseconds(kLockWait).count()))) {
+        // QSettings takes a lock of its own while it writes, which every writer does under this
+        // one: found now, it was left by a writer that died, and would hold the next write up for
+        // half a minute when it died before naming itself in it.
+        const QString settingsLock = m_filePath + QStringLiteral(".lock");
+        if (QFileInfo::exists(settingsLock))
+            QFile::remove(settingsLock);
+    }
     reload();
     const Writes values = change(*this);
     if (!values.isEmpty())

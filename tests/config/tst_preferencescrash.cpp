@@ -30,7 +30,7 @@ private slots:
             writer.setProcessEnvironment(environment);
             writer.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(writer.waitForStarted());
-            // Kill moments count from the first write, not from a start that may be slow under load.
+            // Kill moments count from the writer's first round, not from a start that may be slow under load.
             QVERIFY(writer.waitForReadyRead(10000));
             QTest::qSleep(int(QRandomGenerator::global()->bounded(5, 60)));
             writer.kill();
@@ -61,13 +61,16 @@ static int writeForever(const QString &path)
 {
     Preferences preferences(path);
     preferences.isFirstLaunch();
-    std::fputs("writing\n", stdout);
-    std::fflush(stdout);
-    for (;;) {
+    for (bool first = true;; first = false) {
         preferences.setObject(PreferenceKeys::lastGeneratedDate, QDateTime::currentDateTimeUtc());
         preferences.increment(PreferenceKeys::appOpenCount);
         preferences.setInteger(PreferenceKeys::generatedTodayCount, preferences.integer(PreferenceKeys::appOpenCount));
         preferences.setBoolean(PreferenceKeys::shouldRemoveWatermark, preferences.integer(PreferenceKeys::appOpenCount) % 2);
+        // Kills fall after one whole round, however slow the writes are under load.
+        if (first) {
+            std::fputs("writing\n", stdout);
+            std::fflush(stdout);
+        }
     }
 }
 

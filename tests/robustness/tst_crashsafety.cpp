@@ -65,7 +65,7 @@ class TestCrashSafety : public QObject
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writer.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(writer.waitForStarted());
-        // Kill moments count from the first write, not from a start that may be slow under load.
+        // Kill moments count from the writer's first rounds, not from a start that may be slow under load.
         QVERIFY(writer.waitForReadyRead(10000));
         QTest::qSleep(int(QRandomGenerator::global()->bounded(10, 100)));
         writer.kill();
@@ -166,25 +166,34 @@ static QCoro::Task<> writeForever(QString directory)
     FirestoreDB feed(std::make_shared<EmbeddedFeedStore>(feedDirectory(directory)));
     QImage picture(24, 24, QImage::Format_RGB32);
 
-    std::fputs("writing\n", stdout);
-    std::fflush(stdout);
-    for (;;) {
-        preferences.increment(PreferenceKeys::appOpenCount);
-        const qint64 sequence = preferences.integer(PreferenceKeys::appOpenCount);
-        preferences.setObject(PreferenceKeys::lastGeneratedDate, QDateTime::currentDateTimeUtc());
-        preferences.setInteger(PreferenceKeys::generatedTodayCount, sequence);
+    // One feed document may still be on its way while the next round writes: kills fall into
+    // overlapping writes of all three stores.
+    std::optional<QCoro::Task<Status>> previousDocument;
+    for (qint64 round = 1;; ++round) {
+        analytics.track(QStringLiteral("Generate Pressed"), {{QStringLiteral("prompt"), QStringLiteral("prompt %1").arg(round)},
+                                                             {QStringLiteral("sequence"), round}});
 
-        analytics.track(QStringLiteral("Generate Pressed"), {{QStringLiteral("prompt"), QStringLiteral("prompt %1").arg(sequence)},
-                                                             {QStringLiteral("sequence"), sequence}});
-
-        picture.fill(QColor::fromHsv(int(sequence % 360), 200, 200));
+        picture.fill(QColor::fromHsv(int(round % 360), 200, 200));
         const auto stored = co_await feed.uploadImage(picture);
         if (stored && stored.value()) {
-            FeedGeneration record{stored.value()->toString(), QStringLiteral("prompt %1").arg(sequence), QStringLiteral("Normal"),
+            FeedGeneration record{stored.value()->toString(), QStringLiteral("prompt %1").arg(round), QStringLiteral("Normal"),
                                   QDateTime::currentDateTimeUtc(), QStringLiteral("writer"), QStringLiteral("US"), true};
-            feed.createGeneration(record);
+            QCoro::Task<Status> writing = feed.writeGeneration(record);
+            if (previousDocument)
+                co_await std::move(*previousDocument);
+            previousDocument.emplace(std::move(writing));
         }
-        co_await feed.writesSettled(std::chrono::minutes(1));
+
+        // The date goes first, so that a counted open always has one, wherever the kill falls.
+        preferences.setObject(PreferenceKeys::lastGeneratedDate, QDateTime::currentDateTimeUtc());
+        preferences.increment(PreferenceKeys::appOpenCount);
+        preferences.setInteger(PreferenceKeys::generatedTodayCount, preferences.integer(PreferenceKeys::appOpenCount));
+        // Kills fall once every store holds something (the first document is awaited in the second
+        // round), however slow the writes are under load.
+        if (round == 2) {
+            std::fputs("writing\n", stdout);
+            std::fflush(stdout);
+        }
     }
 }
 
