@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPainter>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -123,18 +122,4 @@ QCoro::Task<Result<QString>> PhotoLibrary::save(QImage image, Metadata metadata)
     QFuture<Result<QString>> written = QtConcurrent::run(writePicture, m_folder, m_clock(), std::move(image), std::move(metadata));
     Result<QString> result = co_await written;
     co_return result;
-}
-
-QImage PhotoLibrary::watermarked(const QImage &picture, const QImage &watermark)
-{
-    if (picture.isNull() || watermark.isNull())
-        return picture;
-    QImage result = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    result.setDevicePixelRatio(picture.devicePixelRatio());
-    const QSizeF points = picture.deviceIndependentSize();
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(points.width() - 143, points.height() - 49, 139, 45), watermark);
-    painter.end();
-    return result;
 }

@@ -36,11 +36,6 @@ public:
     // a readable reason ("<folder> cannot be written: Permission denied"); a failed save leaves no file.
     QCoro::Task<Result<QString>> save(QImage image, Metadata metadata) const;
 
-    // The picture with the watermark in its bottom-right corner: a 139 x 45 point box, 4 points from
-    // the right and bottom edges, at the watermark's own opacity. Sizes are in points (the picture's
-    // device pixel ratio applies). Without a watermark the picture comes back unchanged.
-    static QImage watermarked(const QImage &picture, const QImage &watermark);
-
     static constexpr auto kErrorDomain = "PhotoLibrary";
     enum ErrorCode { EmptyPicture = 9101, FolderNotWritable = 9102, WriteFailed = 9103, EncodeFailed = 9104 };
 

@@ -185,49 +185,6 @@ private slots:
         QCOMPARE(PhotoLibrary::defaultFolder(), QStringLiteral("/tmp/elsewhere"));
         qunsetenv("PIXOVERA_PICTURES_DIR");
     }
-
-    void watermarkSitsInTheBottomRightCorner_data()
-    {
-        QTest::addColumn<qreal>("ratio");
-        QTest::addColumn<QRect>("box"); // in pixels
-        // 1024 points: the box (881, 975, 139, 45), 4 points from the right and bottom edges.
-        QTest::newRow("1024 points at 1x") << qreal(1) << QRect(881, 975, 139, 45);
-        QTest::newRow("1024 points at 2x") << qreal(2) << QRect(1762, 1950, 278, 90);
-    }
-
-    void watermarkSitsInTheBottomRightCorner()
-    {
-        QFETCH(qreal, ratio);
-        QFETCH(QRect, box);
-        QImage source = picture(Qt::blue, int(1024 * ratio));
-        source.setDevicePixelRatio(ratio);
-        QImage mark(139, 45, QImage::Format_ARGB32);
-        mark.fill(Qt::red);
-
-        const QImage marked = PhotoLibrary::watermarked(source, mark);
-        QCOMPARE(marked.size(), source.size());
-        QCOMPARE(marked.devicePixelRatio(), ratio);
-        const auto at = [&](int x, int y) { return marked.pixelColor(x, y); };
-        QCOMPARE(at(box.left() + 1, box.top() + 1), QColor(Qt::red));
-        QCOMPARE(at(box.right() - 1, box.bottom() - 1), QColor(Qt::red));
-        QCOMPARE(at(box.left() - 2, box.center().y()), QColor(Qt::blue));
-        QCOMPARE(at(box.center().x(), box.top() - 2), QColor(Qt::blue));
-        QCOMPARE(at(box.right() + 2, box.center().y()), QColor(Qt::blue));
-        QCOMPARE(at(box.center().x(), box.bottom() + 2), QColor(Qt::blue));
-        QCOMPARE(at(10, 10), QColor(Qt::blue));
-    }
-
-    void watermarkKeepsItsOwnOpacityAndIsSkippedWhenMissing()
-    {
-        const QImage source = picture(Qt::blue, 300);
-        QImage mark(139, 45, QImage::Format_ARGB32);
-        mark.fill(QColor(255, 255, 255, 128));
-        const QColor blended = PhotoLibrary::watermarked(source, mark).pixelColor(230, 270);
-        QVERIFY(blended.red() > 100 && blended.red() < 160);
-        QCOMPARE(blended.blue(), 255);
-
-        QCOMPARE(PhotoLibrary::watermarked(source, QImage()), source);
-    }
 };
 
 PIXOVERA_TEST_MAIN(TestPhotoLibrary)
