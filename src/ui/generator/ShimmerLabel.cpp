@@ -102,7 +102,7 @@ void ShimmerLabel::sweep()
 {
     const QColor color = shimmerColor();
     setTextColor(withOpacity(color, 1.0));
-    m_gradientFrame = QRectF(-width(), 0, 3 * width(), height());
+    m_sweeping = true;
     m_sweepStartMs = m_timing->nowMs();
     m_frames->start();
     update();
@@ -112,7 +112,7 @@ void ShimmerLabel::sweep()
 void ShimmerLabel::stop()
 {
     m_frames->stop();
-    m_gradientFrame.reset();
+    m_sweeping = false;
     setTextColor(m_originalTextColor ? withOpacity(*m_originalTextColor, kDimOpacity)
                                      : withOpacity(standardLabelColor(), 1.0));
     update();
@@ -144,11 +144,16 @@ std::array<qreal, 3> ShimmerLabel::gradientLocations() const
     return locations;
 }
 
+QRectF ShimmerLabel::gradientFrame() const
+{
+    return m_sweeping ? QRectF(-width(), 0, 3 * width(), height()) : QRectF();
+}
+
 std::optional<QLinearGradient> ShimmerLabel::gradientLayer() const
 {
-    if (!m_gradientFrame)
+    if (!m_sweeping)
         return std::nullopt;
-    const QRectF frame = *m_gradientFrame;
+    const QRectF frame = gradientFrame();
     QLinearGradient gradient(frame.left(), frame.center().y(), frame.right(), frame.center().y());
     const QColor color = shimmerColor();
     const std::array<qreal, 3> locations = gradientLocations();
@@ -172,11 +177,4 @@ void ShimmerLabel::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(QPen(brush, 1));
     painter.drawText(area, flags, text());
-}
-
-void ShimmerLabel::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    if (m_gradientFrame)
-        m_gradientFrame = QRectF(-width(), 0, 3 * width(), height());
 }

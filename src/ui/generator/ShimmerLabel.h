@@ -56,13 +56,12 @@ public:
     // Present only during a sweep: the band's gradient as it is now, in the label's coordinates.
     std::optional<QLinearGradient> gradientLayer() const;
     // The gradient's frame during a sweep, (−W, 0, 3 × W, H) for the label's current size.
-    QRectF gradientFrame() const { return m_gradientFrame.value_or(QRectF()); }
+    QRectF gradientFrame() const;
     // The band's three gradient locations now: (0, 0.1, 0.2) when a sweep starts, (0.8, 0.9, 1.0) at its end.
     std::array<qreal, 3> gradientLocations() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     enum class Step { sweep, stop };
@@ -72,7 +71,8 @@ private:
     void schedule(Step step, double seconds);
     QColor shimmerColor() const;
 
-    std::optional<QRectF> m_gradientFrame;
+    // A gradient exists only during a sweep; its frame always follows the label's size.
+    bool m_sweeping = false;
     std::optional<Step> m_shimmerTimer;
     std::optional<QColor> m_originalTextColor;
     std::shared_ptr<Timing> m_timing;
