@@ -4,6 +4,7 @@
 #include "config/RemoteConfigManager.h"
 #include "feed/FirestoreDB.h"
 #include "platform/Log.h"
+#include "platform/crash/CrashReporter.h"
 
 #include <QPointer>
 
@@ -25,6 +26,7 @@ AppDelegate::AppDelegate(QObject *parent)
 
 bool AppDelegate::didFinishLaunching()
 {
+    CrashReporter::start();
     Analytics::start();
     // The feed store and every Firebase client hang off the one project configuration.
     FirestoreDB::shared();
