@@ -183,7 +183,7 @@ QImage BrandArt::premiumBackground(QSize size, const QList<QImage> &art)
                 QPainterPath rounded;
                 rounded.addRoundedRect(box, tile * 0.12, tile * 0.12);
                 p.save();
-                p.setClipPath(rounded);
+                p.setClipPath(rounded, Qt::IntersectClip);
                 p.setOpacity(0.55);
                 p.drawImage(box, art[index++ % art.size()]);
                 p.restore();

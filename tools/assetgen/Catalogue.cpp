@@ -12,7 +12,7 @@ const std::vector<StyleArt> &catalogue()
         {s("logo"), s("png"), DesignStyles::logo, s("ancientrome"), {192, 110, 640, 640}},
         {s("watercolor"), s("jpg"), PaintedStyles::watercolor, s("birdgarden"), {180, 80, 700, 700}},
         {s("pixar"), s("jpeg"), ToyStyles::cartoon, s("tokyo"), {192, 300, 640, 640}},
-        {s("cinema"), s("jpeg"), PaintedStyles::cinema, s("oilpainting"), {62, 62, 900, 900}},
+        {s("cinema"), s("jpeg"), PaintedStyles::cinema, s("tokyo"), {112, 112, 800, 800}},
         {s("gta"), s("png"), PaintedStyles::poster, s("tokyo"), {30, 384, 640, 640}},
         {s("tattoo"), s("png"), DesignStyles::tattoo, s("shipsea"), {212, 170, 600, 600}},
         {s("tarot"), s("jpeg"), DesignStyles::tarot, s("vangogh"), {162, 40, 700, 700}},

@@ -41,116 +41,124 @@ QPainterPath CliffScene::emblem() const
 void CliffScene::paint(QPainter &p, bool pastel) const
 {
     Rng rng(1101);
-    const double horizon = 500;
+    const double horizon = 470;
     if (pastel) {
         pastelSky(p, horizon, 11);
     } else {
         verticalGradient(p, QRectF(0, 0, 1024, horizon + 2),
                          {{0, QColor(0x4d8cc8)}, {0.55, QColor(0xa6cbe3)}, {1, QColor(0xf8d9b0)}});
-        cloud(p, QPointF(260, 160), 360, 5, QColor(255, 250, 242, 200), QColor(240, 200, 190, 150));
-        cloud(p, QPointF(560, 250), 240, 6, QColor(255, 248, 240, 170), QColor(235, 195, 185, 120));
+        cloud(p, QPointF(230, 130), 340, 5, QColor(255, 250, 242, 210), QColor(240, 200, 190, 150));
+        cloud(p, QPointF(560, 210), 220, 6, QColor(255, 248, 240, 180), QColor(235, 195, 185, 130));
     }
-    glow(p, QPointF(770, 330), 300, QColor(255, 236, 190, pastel ? 110 : 200));
+    glow(p, QPointF(300, 300), 300, QColor(255, 236, 190, pastel ? 100 : 190));
 
-    // Distant headland in the haze.
+    // Distant coast in the haze.
     p.setPen(Qt::NoPen);
     p.setBrush(pastel ? QColor(0xa4c6d9) : QColor(0x8ea7bd));
-    p.drawPath(smoothPath({{-10, 505}, {-10, 455}, {120, 440}, {260, 462}, {420, 500}, {440, 505}}, false));
+    p.drawPath(smoothPath({{-10, 475}, {-10, 430}, {120, 418}, {260, 440}, {380, 472}, {400, 475}}, false));
 
-    // The sea, with glitter under the sun.
+    // The sea, glittering under the sun.
     verticalGradient(p, QRectF(0, horizon, 1024, 1024 - horizon),
                      {{0, pastel ? QColor(0x69b7d6) : QColor(0x4d98bd)}, {0.4, pastel ? QColor(0x3f92bd) : QColor(0x1b6890)},
-                      {1, pastel ? QColor(0x2a73a3) : QColor(0x0b3f5f)}});
-    for (int i = 0; i < 700; ++i) {
+                      {1, pastel ? QColor(0x2a73a3) : QColor(0x0b4868)}});
+    for (int i = 0; i < 600; ++i) {
         const double y = horizon + std::pow(rng.unit(), 1.6) * (1024 - horizon);
         const double depth = (y - horizon) / (1024 - horizon);
-        const double x = rng.range(-20, 1044);
+        const double x = rng.range(-20, 700);
         const double len = 8 + depth * 50 * rng.unit();
-        const bool sun = std::abs(x - 770) < 60 + depth * 140 && rng.chance(0.8);
+        const bool sun = std::abs(x - 300) < 50 + depth * 120 && rng.chance(0.8);
         QColor c = sun ? QColor(255, 243, 214, 150 + rng.below(100))
                        : (rng.chance(0.5) ? QColor(150, 210, 235, 70) : QColor(8, 50, 80, 70));
         p.setPen(QPen(c, 1.5 + depth * 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(x, y), QPointF(x + len, y));
     }
 
-    // The town's cliff on the right.
-    QPainterPath cliff = smoothPath({{1030, 175}, {900, 150}, {790, 215}, {700, 320}, {630, 445}, {600, 560},
-                                     {565, 700}, {520, 860}, {470, 1030}},
-                                    false);
-    cliff.lineTo(1030, 1030);
-    cliff.closeSubpath();
-    QLinearGradient earth(QPointF(560, 0), QPointF(1024, 0));
-    earth.setColorAt(0, QColor(0xc98d58));
-    earth.setColorAt(1, QColor(0x7d5234));
-    p.setBrush(earth);
-    p.drawPath(cliff);
+    // The mountain behind the town, green above and rock below.
+    const QPainterPath mountain = smoothPath({{290, 560}, {380, 400}, {520, 270}, {700, 170}, {860, 110}, {1040, 80},
+                                              {1040, 960}, {760, 930}, {520, 866}, {370, 766}},
+                                             true);
+    QLinearGradient slope(QPointF(0, 80), QPointF(0, 700));
+    slope.setColorAt(0, pastel ? QColor(0x7fae6a) : QColor(0x5d8a45));
+    slope.setColorAt(1, pastel ? QColor(0xb59a72) : QColor(0x8f6a45));
+    p.setBrush(slope);
+    p.drawPath(mountain);
     p.save();
-    p.setClipPath(cliff);
-    for (int i = 0; i < 900; ++i) {
-        const QPointF at(rng.range(520, 1024), rng.range(150, 1024));
-        const QColor c = rng.chance(0.5) ? QColor(110, 70, 40, 90) : QColor(230, 180, 120, 80);
-        p.setPen(QPen(c, rng.range(2, 5), Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(at, at + QPointF(rng.range(-12, 12), rng.range(6, 24)));
+    p.setClipPath(mountain);
+    for (int i = 0; i < 500; ++i) {
+        const QPointF at(rng.range(300, 1024), rng.range(70, 700));
+        p.setBrush(rng.chance(0.5) ? QColor(70, 110, 50, 150) : QColor(150, 120, 80, 120));
+        p.drawEllipse(at, rng.range(8, 26), rng.range(5, 12));
     }
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 70; ++i) {
-        const QPointF at(rng.range(560, 1024), rng.range(160, 1000));
-        p.setBrush(rng.chance(0.5) ? QColor(0x4f7f36) : QColor(0x3a6a2d));
-        p.drawEllipse(at, rng.range(14, 34), rng.range(8, 18));
-    }
-    // Houses, stacked up the slope.
-    static const QRgb walls[] = {0xf4d6a0, 0xf7b7a3, 0xfbe9cc, 0xf29e7a, 0xfff4e2, 0xe9c27c, 0xf6c6c9, 0xf9e08c};
-    for (double y = 240; y < 860; y += rng.range(30, 38)) {
-        for (double x = 560; x < 1024; x += rng.range(44, 70)) {
-            const double w = rng.range(32, 52), h = rng.range(26, 38);
+    p.restore();
+
+    // The town: pastel houses in terraces stepping down to the sea.
+    static const QRgb walls[] = {0xf4d6a0, 0xf7b7a3, 0xfbe9cc, 0xf29e7a, 0xfff4e2, 0xe9c27c, 0xf6c6c9, 0xf9e08c, 0xffffff};
+    const QPainterPath town = smoothPath({{400, 640}, {540, 500}, {720, 400}, {900, 330}, {1040, 300}, {1040, 900},
+                                          {760, 880}, {540, 820}, {420, 740}},
+                                         true);
+    p.save();
+    p.setClipPath(mountain);
+    for (double y = 290; y < 900; y += rng.range(22, 28)) {
+        for (double x = 360 + rng.range(0, 20); x < 1024; x += rng.range(26, 42)) {
+            const double w = rng.range(24, 40), h = rng.range(20, 30);
             const QRectF house(x, y, w, h);
-            const double town = std::hypot((x - 800) / 260.0, (y - 500) / 300.0);
-            if (!cliff.contains(house.bottomLeft() + QPointF(-8, 0)) || !cliff.contains(house.topLeft())
-                || rng.unit() < 0.15 + town * town * 0.7)
+            if (!town.contains(house.center()) || rng.chance(0.08))
                 continue;
-            const QColor wall(walls[rng.below(8)]);
+            const QColor wall(walls[rng.below(9)]);
+            p.setBrush(darker(wall, 0.35));
+            p.drawRect(QRectF(x - 1, y - 3, w + 2, 4));
             p.setBrush(wall);
             p.drawRect(house);
             p.setBrush(darker(wall, 0.2));
-            p.drawRect(QRectF(x + w * 0.72, y, w * 0.28, h));
-            p.setBrush(darker(wall, 0.3));
-            p.drawRect(QRectF(x - 1, y - 3, w + 2, 4));
+            p.drawRect(QRectF(x + w * 0.74, y, w * 0.26, h));
             p.setBrush(QColor(0x4a3326));
             const int windows = 1 + rng.below(3);
             for (int k = 0; k < windows; ++k)
-                p.drawRect(QRectF(x + 4 + k * (w * 0.7 - 8) / 3.0, y + (k == 1 ? h * 0.45 : h * 0.2), 4, 7));
-            if (rng.chance(0.5)) {
-                p.setBrush(QColor(0x6a9a4a));
-                p.drawEllipse(QPointF(x + w * 0.5, y + h), rng.range(6, 12), 4);
+                p.drawRect(QRectF(x + 4 + k * (w * 0.7 - 6) / windows, y + h * 0.3, 3.5, 6));
+            if (rng.chance(0.3)) {
+                p.setBrush(QColor(0x5f9a46));
+                p.drawEllipse(QPointF(x + w * 0.5, y + h + 1), rng.range(6, 12), 4);
             }
         }
     }
     // The church dome with its tiles.
     p.setBrush(QColor(0xfaf1e0));
-    p.drawRect(QRectF(744, 404, 52, 34));
-    QLinearGradient tiles(QPointF(740, 0), QPointF(800, 0));
+    p.drawRect(QRectF(664, 626, 56, 40));
+    QLinearGradient tiles(QPointF(660, 0), QPointF(724, 0));
     tiles.setColorAt(0, QColor(0x5fb58a));
     tiles.setColorAt(1, QColor(0x2d7a57));
     p.setBrush(tiles);
-    p.drawChord(QRectF(740, 372, 60, 64), 0, 180 * 16);
-    p.setPen(QPen(QColor(0xf2c84b), 2.5));
+    p.drawChord(QRectF(660, 592, 64, 68), 0, 180 * 16);
+    p.setPen(QPen(QColor(0xf2c84b), 3));
     for (int k = 1; k < 4; ++k)
-        p.drawArc(QRectF(740 + k * 7.5, 372, 60 - k * 15, 64), 0, 180 * 16);
+        p.drawArc(QRectF(660 + k * 8, 592, 64 - k * 16, 68), 0, 180 * 16);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xf2c84b));
-    p.drawEllipse(QPointF(770, 370), 4, 4);
+    p.drawEllipse(QPointF(692, 590), 5, 5);
     p.restore();
 
-    // Foam where the sea meets the cliffs.
-    for (int i = 0; i < 60; ++i) {
-        const double y = rng.range(840, 1024);
-        const double x = 470 + (1030 - y) * 0.27 + rng.range(-20, 10);
-        p.setPen(QPen(QColor(255, 255, 255, 120 + rng.below(100)), rng.range(2, 5), Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(x, y), QPointF(x - rng.range(10, 40), y + rng.range(-2, 2)));
+    // The beach with its umbrellas, and foam along the shore.
+    const QPainterPath beach = smoothPath({{372, 748}, {520, 846}, {760, 908}, {1040, 936}, {1040, 966}, {760, 936},
+                                           {516, 872}, {362, 770}},
+                                          true);
+    p.setBrush(pastel ? QColor(0xd9cbb5) : QColor(0xb9aa94));
+    p.drawPath(beach);
+    for (int i = 0; i < 26; ++i) {
+        const double t = rng.range(0.05, 0.95);
+        const QPointF at(400 + t * 620, 790 + t * 140 + rng.range(-6, 6));
+        p.setBrush(rng.chance(0.5) ? QColor(0xf28c28) : QColor(0x2f6fb8));
+        p.drawChord(QRectF(at.x() - 12, at.y() - 10, 24, 14), 0, 180 * 16);
     }
+    for (int i = 0; i < 70; ++i) {
+        const double t = rng.unit();
+        const QPointF at(370 + t * 670, 790 + t * 170 + rng.range(0, 16));
+        p.setPen(QPen(QColor(255, 255, 255, 120 + rng.below(100)), rng.range(2, 4), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(at, at + QPointF(rng.range(-30, -10), rng.range(2, 8)));
+    }
+    p.setPen(Qt::NoPen);
 
     // Boats with their wakes.
-    for (const QPointF &boat : {QPointF(420, 640), QPointF(250, 900), QPointF(540, 560)}) {
+    for (const QPointF &boat : {QPointF(250, 650), QPointF(300, 880), QPointF(200, 540), QPointF(640, 1000)}) {
         const double s = (boat.y() - horizon) / 300.0 + 0.3;
         p.setPen(QPen(QColor(255, 255, 255, 150), 2 * s));
         p.drawLine(boat + QPointF(-30 * s, 6 * s), boat + QPointF(-90 * s, 16 * s));
@@ -168,24 +176,23 @@ void CliffScene::paint(QPainter &p, bool pastel) const
         p.drawRect(QRectF(boat.x() - 10 * s, boat.y() - 14 * s, 18 * s, 8 * s));
     }
 
-    // The dark headland in front, with umbrella pines.
-    QPainterPath front = smoothPath({{-10, 360}, {110, 390}, {205, 500}, {255, 690}, {320, 880}, {380, 1030}}, false);
+    // A dark rock at the left edge, with an umbrella pine.
+    QPainterPath front = smoothPath({{-10, 560}, {60, 580}, {120, 700}, {150, 860}, {190, 1030}}, false);
     front.lineTo(-10, 1030);
     front.closeSubpath();
-    QLinearGradient rock(QPointF(0, 0), QPointF(380, 0));
+    QLinearGradient rock(QPointF(0, 0), QPointF(190, 0));
     rock.setColorAt(0, QColor(0x3a2618));
     rock.setColorAt(1, pastel ? QColor(0x7a5a3c) : QColor(0x6b4a32));
     p.setBrush(rock);
     p.drawPath(front);
     p.setBrush(QColor(0x2f5326));
-    p.drawPath(smoothPath({{-10, 350}, {110, 380}, {200, 470}, {150, 480}, {60, 440}, {-10, 450}}, true));
-    for (const QPointF &pine : {QPointF(60, 330), QPointF(150, 370)}) {
-        p.setPen(QPen(QColor(0x3b2a1e), 8));
-        p.drawLine(pine + QPointF(0, 70), pine + QPointF(8, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x27481f));
-        p.drawEllipse(pine + QPointF(8, -6), 70, 26);
-        p.setBrush(QColor(0x3d6a2e));
-        p.drawEllipse(pine + QPointF(0, -14), 50, 14);
-    }
+    p.drawPath(smoothPath({{-10, 550}, {70, 566}, {110, 640}, {40, 620}, {-10, 630}}, true));
+    const QPointF pine(50, 500);
+    p.setPen(QPen(QColor(0x3b2a1e), 8));
+    p.drawLine(pine + QPointF(0, 80), pine + QPointF(14, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x27481f));
+    p.drawEllipse(pine + QPointF(16, -6), 80, 28);
+    p.setBrush(QColor(0x3d6a2e));
+    p.drawEllipse(pine + QPointF(8, -16), 56, 15);
 }

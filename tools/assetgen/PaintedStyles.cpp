@@ -91,12 +91,13 @@ QImage PaintedStyles::oilPainting(Subject &subject)
         int count;
         double maxDetail;
     };
-    for (const Pass &pass : {Pass{20, 46, 1800, 6}, Pass{11, 26, 4000, 30}, Pass{5, 13, 4500, 1e9}}) {
+    for (const Pass &pass : {Pass{20, 46, 1800, 6}, Pass{11, 26, 4000, 30}, Pass{5, 13, 4000, 1e9}, Pass{3, 7, 5000, -12}}) {
         for (int i = 0; i < pass.count; ++i) {
             const double x = rng.range(0, 1024), y = rng.range(0, 1024);
             const QPointF g = grid.gradient(x, y);
             const double detail = std::hypot(g.x(), g.y());
-            if (detail > pass.maxDetail)
+            // A negative limit asks for detail: fine strokes only where the picture has edges.
+            if (pass.maxDetail >= 0 ? detail > pass.maxDetail : detail < -pass.maxDetail)
                 continue;
             double angle = std::atan2(g.y(), g.x()) + M_PI / 2;
             if (detail < 2.5)
