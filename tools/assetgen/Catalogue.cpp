@@ -14,7 +14,7 @@ const std::vector<StyleArt> &catalogue()
         {s("pixar"), s("jpeg"), ToyStyles::cartoon, s("tokyo"), {192, 300, 640, 640}},
         {s("cinema"), s("jpeg"), PaintedStyles::cinema, s("tokyo"), {112, 112, 800, 800}},
         {s("gta"), s("png"), PaintedStyles::poster, s("tokyo"), {30, 384, 640, 640}},
-        {s("tattoo"), s("png"), DesignStyles::tattoo, s("shipsea"), {212, 170, 600, 600}},
+        {s("tattoo"), s("png"), DesignStyles::tattoo, s("ancientrome"), {212, 170, 600, 600}},
         {s("tarot"), s("jpeg"), DesignStyles::tarot, s("vangogh"), {162, 40, 700, 700}},
         {s("actionfigure"), s("png"), ToyStyles::actionFigure, s("oilpainting"), {150, 40, 724, 724}},
         {s("funko"), s("jpeg"), ToyStyles::vinylFigure, s("birdgarden"), {212, 130, 600, 600}},

@@ -343,10 +343,13 @@ QImage DesignStyles::emoji(Subject &subject)
     p.drawEllipse(QRectF(centre.x() - r * 0.62, centre.y() - r * 0.95, r * 1.24, r * 0.7));
     // The scene's emblem worn on top, glossy too.
     const QPainterPath hat = fitted(subject.scene().emblem(), QRectF(centre.x() - 170, centre.y() - r - 190, 340, 340));
+    // A colour that stands apart from the yellow face (an orange or brown hat would muddle the two).
+    const int hueFromFace = std::abs(colours.accent.hslHue() - 45);
+    const QColor hatColour = std::min(hueFromFace, 360 - hueFromFace) < 30 ? colours.secondary : colours.accent;
     QLinearGradient fill(hat.boundingRect().topLeft(), hat.boundingRect().bottomLeft());
-    fill.setColorAt(0, SceneKit::lighter(colours.accent, 0.35));
-    fill.setColorAt(1, SceneKit::darker(colours.accent, 0.15));
-    p.setPen(QPen(SceneKit::darker(colours.accent, 0.4), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    fill.setColorAt(0, SceneKit::lighter(hatColour, 0.35));
+    fill.setColorAt(1, SceneKit::darker(hatColour, 0.15));
+    p.setPen(QPen(SceneKit::darker(hatColour, 0.4), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(fill);
     p.drawPath(hat);
     return out;

@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -369,63 +370,79 @@ QImage ToyStyles::fashion(Subject &subject)
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    groundShadow(p, QPointF(512, 966), 170, 24);
+    QLinearGradient floor(QPointF(0, 900), QPointF(0, 1024));
+    floor.setColorAt(0, QColor(0, 0, 0, 0));
+    floor.setColorAt(1, QColor(0, 0, 0, 40));
+    p.fillRect(QRectF(0, 900, 1024, 124), floor);
+    groundShadow(p, QPointF(512, 968), 170, 22);
     const QColor black(0x1a1a1c);
     const double cx = 512;
-    // Legs, arms and head of the glossy mannequin.
-    limb(p, {cx - 34, 760}, {cx - 44, 950}, 44, black);
-    limb(p, {cx + 34, 760}, {cx + 44, 950}, 44, black);
-    limb(p, {cx - 120, 250}, {cx - 150, 470}, 46, black);
-    limb(p, {cx + 120, 250}, {cx + 150, 470}, 46, black);
-    limb(p, {cx - 150, 470}, {cx - 146, 640}, 40, black);
-    limb(p, {cx + 150, 470}, {cx + 146, 640}, 40, black);
+    // The glossy mannequin: legs, forearms and hands, neck and head.
+    limb(p, {cx - 46, 790}, {cx - 50, 950}, 52, black);
+    limb(p, {cx + 46, 790}, {cx + 50, 950}, 52, black);
     p.setPen(Qt::NoPen);
-    p.setBrush(rounded(QRectF(cx - 22, 150, 44, 80), black));
-    p.drawRect(QRectF(cx - 22, 150, 44, 80));
-    QRadialGradient head(QPointF(cx - 20, 90), 90);
-    head.setColorAt(0, QColor(0x5a5a60));
+    p.setBrush(black);
+    p.drawEllipse(QPointF(cx - 58, 962), 34, 14);
+    p.drawEllipse(QPointF(cx + 58, 962), 34, 14);
+    for (const double side : {-1.0, 1.0}) {
+        limb(p, {cx + side * 190, 500}, {cx + side * 184, 680}, 42, black);
+        p.setBrush(black);
+        p.drawEllipse(QPointF(cx + side * 184, 700), 22, 30);
+    }
+    p.setBrush(rounded(QRectF(cx - 24, 140, 48, 90), black));
+    p.drawRoundedRect(QRectF(cx - 24, 140, 48, 90), 18, 18);
+    QRadialGradient head(QPointF(cx - 18, 84), 80);
+    head.setColorAt(0, QColor(0x66666c));
     head.setColorAt(0.5, black);
     head.setColorAt(1, QColor(0x050505));
     p.setBrush(head);
-    p.drawEllipse(QPointF(cx, 110), 54, 70);
-    // The outfit: a long coat cut from the scene.
-    QPainterPath coat;
-    coat.moveTo(cx - 130, 226);
-    coat.quadTo(cx, 200, cx + 130, 226);
-    coat.lineTo(cx + 150, 460);
-    coat.lineTo(cx + 118, 470);
-    coat.lineTo(cx + 100, 420);
-    coat.lineTo(cx + 96, 500);
-    coat.cubicTo(cx + 150, 620, cx + 170, 720, cx + 180, 800);
-    coat.lineTo(cx - 180, 800);
-    coat.cubicTo(cx - 170, 720, cx - 150, 620, cx - 96, 500);
-    coat.lineTo(cx - 100, 420);
-    coat.lineTo(cx - 118, 470);
-    coat.lineTo(cx - 150, 460);
-    coat.closeSubpath();
+    p.drawEllipse(QPointF(cx, 104), 48, 62);
+    // The outfit: a long belted coat cut from the scene, sleeves and all.
+    QPainterPath coat = SceneKit::smoothPath({{cx - 50, 212}, {cx - 150, 236}, {cx - 165, 290}, {cx - 128, 340}, {cx - 96, 470},
+                                              {cx - 122, 560}, {cx - 172, 700}, {cx - 206, 830}, {cx + 206, 830},
+                                              {cx + 172, 700}, {cx + 122, 560}, {cx + 96, 470}, {cx + 128, 340},
+                                              {cx + 165, 290}, {cx + 150, 236}, {cx + 50, 212}},
+                                             true);
+    QPainterPathStroker sleeve;
+    sleeve.setWidth(72);
+    sleeve.setCapStyle(Qt::RoundCap);
+    for (const double side : {-1.0, 1.0}) {
+        QPainterPath arm(QPointF(cx + side * 150, 270));
+        arm.lineTo(cx + side * 190, 500);
+        coat = coat.united(sleeve.createStroke(arm));
+    }
+    const QRectF cloth(cx - 240, 200, 480, 640);
     p.save();
     p.setClipPath(coat);
-    p.drawImage(QRectF(cx - 200, 200, 400, 620), subject.painted(), QRectF(150, 0, 724, 1024));
-    QLinearGradient folds(QPointF(cx - 180, 0), QPointF(cx + 180, 0));
-    folds.setColorAt(0, QColor(0, 0, 0, 120));
-    folds.setColorAt(0.3, QColor(255, 255, 255, 30));
-    folds.setColorAt(0.5, QColor(0, 0, 0, 30));
-    folds.setColorAt(0.65, QColor(255, 255, 255, 20));
+    p.drawImage(cloth, subject.painted(), QRectF(90, 0, 844, 1024));
+    QLinearGradient folds(cloth.topLeft(), cloth.topRight());
+    folds.setColorAt(0, QColor(0, 0, 0, 130));
+    folds.setColorAt(0.25, QColor(255, 255, 255, 30));
+    folds.setColorAt(0.4, QColor(0, 0, 0, 25));
+    folds.setColorAt(0.55, QColor(255, 255, 255, 25));
+    folds.setColorAt(0.7, QColor(0, 0, 0, 35));
     folds.setColorAt(1, QColor(0, 0, 0, 140));
-    p.fillRect(QRectF(cx - 200, 200, 400, 620), folds);
+    p.fillRect(cloth, folds);
+    p.setPen(QPen(QColor(0, 0, 0, 45), 5, Qt::SolidLine, Qt::RoundCap));
+    for (const double x : {-120.0, -60.0, 0.0, 60.0, 120.0})
+        p.drawLine(QPointF(cx + x * 0.5, 500), QPointF(cx + x, 830));
     p.restore();
-    p.setBrush(black);
-    p.drawRect(QRectF(cx - 100, 486, 200, 22));
-    p.setBrush(QColor(0xd8b25a));
-    p.drawRoundedRect(QRectF(cx - 18, 482, 36, 30), 5, 5);
-    p.setPen(QPen(QColor(0, 0, 0, 90), 3));
-    p.drawLine(QPointF(cx, 226), QPointF(cx, 482));
-    // Gloss on the mannequin's shoulders.
+    p.setPen(QPen(QColor(0, 0, 0, 70), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(coat);
+    // Lapels and belt.
+    p.setPen(QPen(QColor(0, 0, 0, 110), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF{QPointF(cx - 50, 214), QPointF(cx, 330), QPointF(cx + 50, 214)});
+    p.drawLine(QPointF(cx, 330), QPointF(cx, 462));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 50));
-    p.drawEllipse(QPointF(cx - 22, 80), 14, 26);
-    Lettering::centred(p, QPointF(512, 1000), QStringLiteral("PIXOVERA ATELIER"), Lettering::font(kSans, 18, QFont::DemiBold, false, 10),
-                       QColor(0x6a645e));
+    p.setBrush(black);
+    p.drawRect(QRectF(cx - 104, 462, 208, 22));
+    p.setBrush(QColor(0xd8b25a));
+    p.drawRoundedRect(QRectF(cx - 18, 458, 36, 30), 5, 5);
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawEllipse(QPointF(cx - 20, 76), 12, 24);
+    Lettering::centred(p, QPointF(512, 1004), QStringLiteral("PIXOVERA ATELIER"),
+                       Lettering::font(kSans, 18, QFont::DemiBold, false, 10), QColor(0x6a645e));
     return out;
 }
 
