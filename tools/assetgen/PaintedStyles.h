@@ -4,7 +4,7 @@
 
 class Subject;
 
-// Styles that repaint the scene itself: brushwork, washes, film, cels, ink and bricks.
+// Styles that repaint the scene itself: brushwork, washes, film and anime cels.
 class PaintedStyles final
 {
 public:
@@ -12,7 +12,4 @@ public:
     static QImage watercolor(Subject &subject);
     static QImage cinema(Subject &subject);
     static QImage anime(Subject &subject);
-    static QImage poster(Subject &subject);
-    static QImage comic(Subject &subject);
-    static QImage bricks(Subject &subject);
 };

@@ -4,14 +4,11 @@
 
 class Subject;
 
-// Styles that turn the scene into a toy or a model: packaged figures, vinyl, a doll, a mannequin, a
-// cartoon character in front of the scene.
+// Styles that turn the scene into a packaged toy: a carded action figure, a vinyl figure, a boxed doll.
 class ToyStyles final
 {
 public:
     static QImage actionFigure(Subject &subject);
     static QImage vinylFigure(Subject &subject);
     static QImage doll(Subject &subject);
-    static QImage fashion(Subject &subject);
-    static QImage cartoon(Subject &subject);
 };
