@@ -111,10 +111,12 @@ void CliffScene::paint(QPainter &p, bool pastel) const
             p.drawRect(house);
             p.setBrush(darker(wall, 0.2));
             p.drawRect(QRectF(x + w * 0.74, y, w * 0.26, h));
+            // A door below and a shuttered window beside it, never a pair of dots side by side.
             p.setBrush(QColor(0x4a3326));
-            const int windows = 1 + rng.below(3);
-            for (int k = 0; k < windows; ++k)
-                p.drawRect(QRectF(x + 4 + k * (w * 0.7 - 6) / windows, y + h * 0.3, 3.5, 6));
+            const double door = x + rng.range(3, w * 0.5);
+            p.drawRect(QRectF(door, y + h * 0.5, 5, h * 0.5));
+            p.setBrush(rng.chance(0.5) ? QColor(0x3f7a5a) : QColor(0x5a4030));
+            p.drawRect(QRectF(door > x + w * 0.3 ? x + 3 : x + w * 0.5, y + h * 0.2, 6, 5));
             if (rng.chance(0.3)) {
                 p.setBrush(QColor(0x5f9a46));
                 p.drawEllipse(QPointF(x + w * 0.5, y + h + 1), rng.range(6, 12), 4);
