@@ -291,6 +291,9 @@ void BottomPanelPresentation::animate(const Context &context, bool presenting, b
                                       std::function<void(bool)> done)
 {
     stopSpring();
+    // Dismissed while it still slides in: it goes back down from where it got to.
+    if (m_transition)
+        m_transition->stop();
     m_resting = false;
     PresentationLayer *layer = context.layer;
     const QRect resting = context.finalFrame;
@@ -328,5 +331,6 @@ void BottomPanelPresentation::animate(const Context &context, bool presenting, b
         apply(t, curve.valueForProgress(t));
     });
     QObject::connect(animation, &QVariantAnimation::finished, layer, finish);
+    m_transition = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

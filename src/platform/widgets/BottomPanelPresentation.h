@@ -71,5 +71,6 @@ private:
     // Drags only move a panel that is fully presented and not on its way out.
     bool m_resting = false;
     QPointer<QVariantAnimation> m_spring;
+    QPointer<QVariantAnimation> m_transition; // in or out
     QPointer<QObject> m_drag; // the surface's Drag
 };
