@@ -530,6 +530,16 @@ bool InputBar::filterTouch(QEvent *event)
 
 bool InputBar::filterWheel(QWheelEvent *wheel)
 {
+    // A touchpad marks where a gesture begins and ends; a wheel does not, so a pause ends its gesture.
+    switch (wheel->phase()) {
+    case Qt::ScrollBegin:
+    case Qt::ScrollEnd:
+        m_scrollDistance = 0;
+        m_scrollSwiped = false;
+        return false;
+    default:
+        break;
+    }
     // A wheel notch counts as 40 points; a touchpad gives its distance itself.
     const bool precise = !wheel->pixelDelta().isNull();
     const QPointF step = precise ? QPointF(wheel->pixelDelta()) : QPointF(wheel->angleDelta()) / 3.0;
@@ -537,8 +547,8 @@ bool InputBar::filterWheel(QWheelEvent *wheel)
         return false;
     if (wheel->phase() == Qt::ScrollMomentum)
         return true; // the glide after a swipe is not a second swipe
-    const bool fresh = wheel->phase() == Qt::ScrollBegin || wheel->timestamp() - m_lastScroll > kScrollGestureGapMs
-                       || (m_scrollDistance > 0) != (step.x() > 0);
+    const bool fresh = (wheel->phase() == Qt::NoScrollPhase && wheel->timestamp() - m_lastScroll > kScrollGestureGapMs)
+                       || (m_scrollDistance != 0 && (m_scrollDistance > 0) != (step.x() > 0));
     if (fresh) {
         m_scrollDistance = 0;
         m_scrollSwiped = false;
@@ -550,8 +560,6 @@ bool InputBar::filterWheel(QWheelEvent *wheel)
         // With natural scrolling the content follows the fingers; otherwise it moves against them.
         reportSwipe(wheel->inverted() ? m_scrollDistance : -m_scrollDistance);
     }
-    if (wheel->phase() == Qt::ScrollEnd)
-        m_scrollSwiped = false;
     return true;
 }
 
