@@ -45,6 +45,8 @@ private Q_SLOTS:
         m_root = new ViewController;
         m_window->setRootViewController(m_root);
         m_window->makeKeyAndVisible();
+        // Keys go to the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     void cleanup() { m_window.reset(); }
 

@@ -44,6 +44,8 @@ private Q_SLOTS:
         m_root = new ViewController;
         m_window->setRootViewController(m_root);
         m_window->makeKeyAndVisible();
+        // Keys go to the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_interactive = 0;
         m_targets.clear();
     }

@@ -36,7 +36,8 @@ private Q_SLOTS:
         m_bar = new InputBar(m_screen);
         m_bar->setSendTitle(QStringLiteral("Generate"));
         m_window->makeKeyAndVisible();
-        QApplication::setActiveWindow(m_window.get());
+        // Keys go to the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_bar->focusTextView();
         QTRY_VERIFY(m_bar->textView()->hasFocus());
     }

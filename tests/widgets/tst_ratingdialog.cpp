@@ -19,6 +19,8 @@ private Q_SLOTS:
         m_root = new ViewController;
         m_window->setRootViewController(m_root);
         m_window->makeKeyAndVisible();
+        // Keys go to the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_answers.clear();
     }
     void cleanup() { m_window.reset(); }

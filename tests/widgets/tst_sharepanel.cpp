@@ -50,6 +50,8 @@ private Q_SLOTS:
         m_root = new ViewController;
         m_window->setRootViewController(m_root);
         m_window->makeKeyAndVisible();
+        // Keys go to the active window only.
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_completions.clear();
         m_opened.clear();
         // Something the panel must not touch unless asked to copy.
