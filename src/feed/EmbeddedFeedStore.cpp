@@ -1,19 +1,16 @@
 #include "feed/EmbeddedFeedStore.h"
 
 #include "feed/SqliteFeedDatabase.h"
+#include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
-
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -27,28 +24,6 @@ bool isValidObjectName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^[A-Za-z0-9_-][A-Za-z0-9._-]*(/[A-Za-z0-9_-][A-Za-z0-9._-]*)*$)"));
     return pattern.match(name).hasMatch();
-}
-
-// Writes the whole file or nothing. QSaveFile alone is not enough on a full disk: bytes it still
-// buffers are written when it is closed, and a failure then did not stop it from renaming the
-// short file into place (Qt 6.4). So the buffer is flushed and synced while failures still count.
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    // Delayed allocation may report a full disk only here; EINVAL means no sync is possible.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace
@@ -91,7 +66,7 @@ QCoro::Task<Result<std::optional<StoredObject>>> EmbeddedFeedStore::putObject(QS
     if (!isValidObjectName(name))
         co_return storeError(InvalidArgument, QStringLiteral("The object name is not valid."));
     const QString path = objectPath(name);
-    QFuture<bool> writing = QtConcurrent::run([path, bytes] { return writeWholeFile(path, bytes); });
+    QFuture<bool> writing = QtConcurrent::run([path, bytes] { return AtomicFile::write(path, bytes); });
     const bool written = co_await writing;
     if (!written)
         co_return storeError(WriteFailed, QStringLiteral("The picture could not be written to the picture folder."));

@@ -2,8 +2,11 @@
 
 #include "CommandRunner.h"
 #include "fakes/FakeAirtable.h"
+#include "fakes/FakeFirestore.h"
 #include "fakes/FakeMixpanel.h"
 #include "fakes/FakeRemoteConfig.h"
+
+#include <QFileInfo>
 
 class TestCommandLine : public QObject
 {
@@ -138,6 +141,116 @@ private slots:
             QCOMPARE(valueOf(failed, QStringLiteral("imageResolution")), QStringLiteral("512"));
             verifyNoCanary(failed);
         }
+    }
+
+    // The user's settings file is only read: what the app obtains at run time goes to
+    // pixovera.secrets beside it, readable by its owner only.
+    void fetchedKeysGoToTheSecretsFile()
+    {
+        FakeRemoteConfig fake;
+        fake.serve({{QStringLiteral("falAIAPIKey"), QStringLiteral("canary-fal-key")}});
+        const QProcessEnvironment environment = installation(fake.baseUrl());
+        const QString settingsPath = environment.value(QStringLiteral("PIXOVERA_CONFIG"));
+        const QString secretsPath = QFileInfo(settingsPath).dir().filePath(QStringLiteral("pixovera.secrets"));
+        const QByteArray userFile = "; my own keys\n[together]\n# production\nbaseUrl=https://api.together.xyz\n";
+        const QFileDevice::Permissions userMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                  | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath).absolutePath()));
+        {
+            QFile file(settingsPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userFile);
+            QVERIFY(file.setPermissions(userMode));
+        }
+
+        const CommandResult fetched = runPixovera({QStringLiteral("config"), QStringLiteral("--fetch")}, environment);
+        QVERIFY2(fetched.exitCode == 0, qPrintable(fetched.err));
+        QCOMPARE(valueOf(fetched, QStringLiteral("falAIAPIKey")), QStringLiteral("set"));
+        verifyNoCanary(fetched);
+
+        QFile settings(settingsPath);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), userFile);
+        QCOMPARE(settings.permissions(), userMode);
+        QFile secrets(secretsPath);
+        QVERIFY(secrets.open(QIODevice::ReadOnly));
+        QVERIFY(secrets.readAll().contains("canary-fal-key"));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(secrets.permissions() & others, QFileDevice::Permissions());
+
+        const CommandResult later = runPixovera({QStringLiteral("config")}, environment);
+        QCOMPARE(later.exitCode, 0);
+        QCOMPARE(valueOf(later, QStringLiteral("falAIAPIKey")), QStringLiteral("set"));
+    }
+
+    // Fetched keys that cannot be kept make a failed fetch, not a silent one.
+    void unwritableSecretsFileFailsTheFetch()
+    {
+        FakeRemoteConfig fake;
+        fake.serve({{QStringLiteral("falAIAPIKey"), QStringLiteral("canary-fal-key")},
+                    {QStringLiteral("imageResolution"), QStringLiteral("512")}});
+        const QProcessEnvironment environment = installation(fake.baseUrl());
+        const QString settingsPath = environment.value(QStringLiteral("PIXOVERA_CONFIG"));
+        // A folder where the file belongs: no write can replace it, whoever runs the test.
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath).dir().filePath(QStringLiteral("pixovera.secrets"))));
+
+        const CommandResult fetched = runPixovera({QStringLiteral("config"), QStringLiteral("--fetch")}, environment);
+        QCOMPARE(fetched.exitCode, 1);
+        QVERIFY2(fetched.err.contains(QStringLiteral("Error fetching remote config: ")), qPrintable(fetched.err));
+        QVERIFY2(fetched.err.contains(QStringLiteral("pixovera.secrets")), qPrintable(fetched.err));
+        verifyNoCanary(fetched);
+
+        const CommandResult later = runPixovera({QStringLiteral("config")}, environment);
+        QCOMPARE(later.exitCode, 0);
+        QCOMPARE(valueOf(later, QStringLiteral("falAIAPIKey")), QStringLiteral("unset"));
+        QCOMPARE(valueOf(later, QStringLiteral("imageResolution")), QStringLiteral("800"));
+        QVERIFY(!QFileInfo::exists(settingsPath));
+    }
+
+    // What the Firebase services receive, as from the official SDKs: Installations and Remote
+    // Config get the API key and, when one is set, the bundle identifier; Firestore gets the app
+    // identifier and never the API key; the language is a BCP 47 tag, also under the C locale.
+    void firebaseRequestsIdentifyTheApp_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("C locale, bundle identifier") << QStringLiteral("C") << QStringLiteral("com.example.pixovera") << QStringLiteral("en-US");
+        QTest::newRow("Swiss German, none") << QStringLiteral("de_CH.UTF-8") << QString() << QStringLiteral("de-CH");
+    }
+    void firebaseRequestsIdentifyTheApp()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, bundle);
+        QFETCH(QString, language);
+        FakeRemoteConfig remote;
+        remote.serve({});
+        FakeFirestore firestore;
+        QProcessEnvironment environment = installation(remote.baseUrl());
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_FIRESTORE_URL"), firestore.baseUrl().toString());
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        if (!bundle.isEmpty())
+            environment.insert(QStringLiteral("PIXOVERA_FIREBASE_IOS_BUNDLE_ID"), bundle);
+
+        QCOMPARE(runPixovera({QStringLiteral("config"), QStringLiteral("--fetch")}, environment).exitCode, 0);
+        QCOMPARE(runPixovera({QStringLiteral("feed")}, environment).exitCode, 0);
+
+        const RecordedRequest creation = remote.installationCreations().value(0);
+        const RecordedRequest fetch = remote.fetches().value(0);
+        QCOMPARE(creation.header("x-goog-api-key"), QByteArray("canary-firebase-key"));
+        QCOMPARE(fetch.query.queryItemValue(QStringLiteral("key")), QStringLiteral("canary-firebase-key"));
+        for (const RecordedRequest &request : {creation, fetch}) {
+            QCOMPARE(request.header("X-Ios-Bundle-Identifier"), bundle.toUtf8());
+            QVERIFY(request.header("X-Firebase-GMPID").isEmpty());
+        }
+        QCOMPARE(fetch.json().value(QStringLiteral("language_code")).toString(), language);
+
+        const RecordedRequest query = firestore.queries().value(0);
+        QVERIFY(query.path.startsWith(QStringLiteral("/v1/projects/demo-project/")));
+        QVERIFY(!query.query.hasQueryItem(QStringLiteral("key")));
+        QCOMPARE(query.header("X-Firebase-GMPID"), QByteArray("1:1:ios:1"));
+        QVERIFY(query.header("X-Ios-Bundle-Identifier").isEmpty());
     }
 
     void feedbackPostsOneRecordAndTracksIt_data()
