@@ -5,8 +5,12 @@
 #include "fakes/FakeFirestore.h"
 #include "fakes/FakeMixpanel.h"
 #include "fakes/FakeRemoteConfig.h"
+#include "feed/EmbeddedFeedStore.h"
+#include "platform/firebase/FirestoreValue.h"
+#include "TaskWait.h"
 
 #include <QFileInfo>
+#include <QTimeZone>
 
 class TestCommandLine : public QObject
 {
@@ -251,6 +255,49 @@ private slots:
         QVERIFY(!query.query.hasQueryItem(QStringLiteral("key")));
         QCOMPARE(query.header("X-Firebase-GMPID"), QByteArray("1:1:ios:1"));
         QVERIFY(query.header("X-Ios-Bundle-Identifier").isEmpty());
+    }
+
+    // Output that cannot be written is a failure, as for any command-line tool.
+    void unwritableOutputFails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("styles") << QStringList{QStringLiteral("styles")};
+        QTest::newRow("feed") << QStringList{QStringLiteral("feed")};
+        QTest::newRow("config") << QStringList{QStringLiteral("config")};
+        QTest::newRow("usage") << QStringList{QStringLiteral("--help")};
+    }
+    void unwritableOutputFails()
+    {
+        QFETCH(QStringList, arguments);
+        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+            QSKIP("needs /dev/full");
+        const QProcessEnvironment environment = installation();
+        {
+            EmbeddedFeedStore store(environment.value(QStringLiteral("PIXOVERA_DATA_DIR")) + QStringLiteral("/feed"));
+            const QJsonObject fields{
+                {QStringLiteral("imageUrl"), FirestoreValue::string(QStringLiteral("https://example.com/p.png"))},
+                {QStringLiteral("prompt"), FirestoreValue::string(QStringLiteral("a lighthouse"))},
+                {QStringLiteral("pattern"), FirestoreValue::string(QStringLiteral("Comic"))},
+                {QStringLiteral("createdAt"), *FirestoreValue::timestamp(QDateTime(QDate(2024, 3, 1), QTime(9, 0), QTimeZone::utc()))},
+                {QStringLiteral("userId"), FirestoreValue::string(QStringLiteral("U"))},
+                {QStringLiteral("nsfw"), FirestoreValue::boolean(false)},
+            };
+            QVERIFY(waitForTask(store.addDocument(QStringLiteral("generations"), fields)).ok());
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(PIXOVERA_BINARY), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 1, qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("Standard output could not be written: ")), qPrintable(errors));
+
+        // Written where it can be, the same command succeeds.
+        const CommandResult written = runPixovera(arguments, environment);
+        QCOMPARE(written.exitCode, 0);
+        QVERIFY(!written.out.isEmpty());
     }
 
     void feedbackPostsOneRecordAndTracksIt_data()
