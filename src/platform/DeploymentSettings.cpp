@@ -126,8 +126,9 @@ QString DeploymentSettings::secretsFile() const
 QString DeploymentSettings::dataDirectoryPath()
 {
     const QString directory = qEnvironmentVariable("PIXOVERA_DATA_DIR");
+    // Relative to the working directory at start-up; stored paths and file URLs must not depend on it.
     if (!directory.isEmpty())
-        return directory;
+        return QDir::cleanPath(QDir::current().absoluteFilePath(directory));
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pixovera");
 }
 

@@ -5,6 +5,7 @@
 #include "fakes/FakeFirestore.h"
 #include "fakes/FakeMixpanel.h"
 #include "fakes/FakeRemoteConfig.h"
+#include "fakes/FakeTogether.h"
 #include "feed/EmbeddedFeedStore.h"
 #include "platform/firebase/FirestoreValue.h"
 #include "TaskWait.h"
@@ -298,6 +299,30 @@ private slots:
         const CommandResult written = runPixovera(arguments, environment);
         QCOMPARE(written.exitCode, 0);
         QVERIFY(!written.out.isEmpty());
+    }
+
+    // A relative data folder is taken from the working directory at start-up, so stored pictures
+    // get addresses that hold from anywhere.
+    void relativeDataFolderGivesAbsoluteAddresses()
+    {
+        FakeTogether together;
+        QProcessEnvironment environment = installation();
+        const QString folder = QFileInfo(environment.value(QStringLiteral("PIXOVERA_CONFIG"))).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), QStringLiteral("relative/data"));
+        environment.insert(QStringLiteral("PIXOVERA_TOGETHER_BASE_URL"), together.baseUrl().toString());
+
+        const CommandResult generated = runPixovera({QStringLiteral("generate"), QStringLiteral("a lighthouse")}, environment, 60000, folder);
+        QVERIFY2(generated.exitCode == 0, qPrintable(generated.err));
+        const CommandResult feed = runPixovera({QStringLiteral("feed")}, environment, 60000, folder);
+        QVERIFY2(feed.exitCode == 0, qPrintable(feed.err));
+        QCOMPARE(feed.jsonLines().size(), 1);
+        const QUrl stored(feed.jsonLines().first().value(QStringLiteral("imageUrl")).toString());
+        QCOMPARE(stored.scheme(), QStringLiteral("file"));
+        QVERIFY2(QDir::isAbsolutePath(stored.path()), qPrintable(stored.toString()));
+        QVERIFY2(stored.toLocalFile().startsWith(folder + QStringLiteral("/relative/data/feed/pictures/generations/")),
+                 qPrintable(stored.toString()));
+        QVERIFY(QFileInfo(stored.toLocalFile()).size() > 0);
     }
 
     void feedbackPostsOneRecordAndTracksIt_data()

@@ -170,6 +170,25 @@ private slots:
         QVERIFY(SecretStore::read(QStringLiteral("lost")).isEmpty());
     }
 
+    void dataDirectoryIsAbsolute_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative") << QStringLiteral("e1/data") << QDir::current().absoluteFilePath(QStringLiteral("e1/data"));
+        QTest::newRow("dot segments") << QStringLiteral("./e1/../e2") << QDir::current().absoluteFilePath(QStringLiteral("e2"));
+        QTest::newRow("absolute") << QStringLiteral("/srv/pixovera") << QStringLiteral("/srv/pixovera");
+    }
+    void dataDirectoryIsAbsolute()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, expected);
+        const QByteArray previous = qgetenv("PIXOVERA_DATA_DIR");
+        qputenv("PIXOVERA_DATA_DIR", variable.toUtf8());
+        const QString path = DeploymentSettings::dataDirectoryPath();
+        qputenv("PIXOVERA_DATA_DIR", previous);
+        QCOMPARE(path, expected);
+    }
+
     void deviceIdentifierIsStableUpperCaseUuid()
     {
         const auto first = DeviceInfo::deviceIdentifier();
