@@ -106,11 +106,10 @@ void HapticCarousel::setContentOffset(const QPointF &offset, bool animated)
         moveTo(clampedOffset(offset.x()), kAnimationMilliseconds, Motion::animating);
         return;
     }
-    if (m_scroller->state() != QScroller::Inactive) {
-        m_motion = Motion::idle;
-        m_scroller->stop();
-    }
+    // Idle first, so that stopping the scroller reports no end of a deceleration.
     m_motion = Motion::idle;
+    if (m_scroller->state() != QScroller::Inactive)
+        m_scroller->stop();
     applyOffset(offset.x());
 }
 

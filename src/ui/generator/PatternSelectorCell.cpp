@@ -13,6 +13,8 @@ namespace {
 constexpr qreal kInset = 2;
 constexpr qreal kLabelGap = 5;
 constexpr qreal kLabelPoints = 10.5;
+constexpr qreal kSmallestLabelScale = 0.8;
+constexpr qreal kLabelScaleStep = 0.05;
 const QColor kLabelColor(0x55, 0x55, 0x55); // the platform's dark grey
 const QColor kPlaceholderColor(0xE5, 0xE7, 0xEB);
 // Thumbnails are rescaled in steps of this many device pixels, so a growing centre item does not
@@ -41,6 +43,7 @@ void PatternSelectorCell::configure()
         return;
     m_image = ImageAssets::pixmap(m_pattern->resourceName());
     m_thumbnail = QImage();
+    m_roundImage = QImage();
     m_subtitle = m_pattern->name;
     setAccessibleName(m_subtitle);
     update();
@@ -50,6 +53,7 @@ void PatternSelectorCell::prepareForReuse()
 {
     m_image = QPixmap();
     m_thumbnail = QImage();
+    m_roundImage = QImage();
     m_subtitle.clear();
     setAccessibleName(QString());
     update();
@@ -100,9 +104,9 @@ qreal PatternSelectorCell::imageCornerRadius() const
     return (frameSize().width() - 2 * kInset) / 2;
 }
 
-const QImage &PatternSelectorCell::thumbnail(qreal side, qreal devicePixelRatio)
+const QImage &PatternSelectorCell::thumbnail(qreal diameter)
 {
-    const int needed = std::max(1, int(std::ceil(side * devicePixelRatio)));
+    const int needed = std::max(1, int(std::ceil(diameter)));
     const int cached = m_thumbnail.width();
     if (cached >= needed && cached - needed < kThumbnailStep * 2)
         return m_thumbnail;
@@ -116,33 +120,64 @@ const QImage &PatternSelectorCell::thumbnail(qreal side, qreal devicePixelRatio)
     return m_thumbnail;
 }
 
-void PatternSelectorCell::paintEvent(QPaintEvent *)
+const QImage &PatternSelectorCell::roundImage(qreal diameter, qreal devicePixelRatio)
 {
-    QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-    painter.translate(m_origin);
-
-    const QRectF circle = imageRect();
+    // The picture cut to a circle at the painted size in device pixels. Cells away from the centre
+    // keep their size while the strip scrolls, so theirs is drawn once and then only copied.
+    if (!m_roundImage.isNull() && m_roundDiameter == diameter && m_roundImage.devicePixelRatio() == devicePixelRatio)
+        return m_roundImage;
+    const int side = std::max(1, int(std::ceil(diameter)));
+    m_roundImage = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+    m_roundImage.fill(Qt::transparent);
+    m_roundDiameter = diameter;
+    QPainter painter(&m_roundImage);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
     if (m_image.isNull()) {
         painter.setBrush(kPlaceholderColor);
     } else {
         // A texture brush under an antialiased ellipse gives a smooth round edge; a clip path would not.
-        const QImage &picture = thumbnail(circle.width(), devicePixelRatioF());
+        const QImage &picture = thumbnail(diameter);
         QBrush brush(picture);
-        QTransform transform;
-        transform.translate(circle.x(), circle.y());
-        transform.scale(circle.width() / picture.width(), circle.height() / picture.height());
-        brush.setTransform(transform);
+        brush.setTransform(QTransform::fromScale(diameter / picture.width(), diameter / picture.height()));
         painter.setBrush(brush);
     }
-    painter.drawEllipse(circle);
+    painter.drawEllipse(QRectF(0, 0, diameter, diameter));
+    painter.end();
+    m_roundImage.setDevicePixelRatio(devicePixelRatio);
+    return m_roundImage;
+}
+
+void PatternSelectorCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    const QRectF circle = imageRect().translated(m_origin);
+    // On whole device pixels the round image is a plain copy.
+    const QPointF corner(std::round(circle.x() * ratio) / ratio, std::round(circle.y() * ratio) / ratio);
+    painter.drawImage(corner, roundImage(circle.width() * ratio, ratio));
 
     if (m_subtitle.isEmpty())
         return;
-    const QRectF label = labelRect();
-    painter.setFont(m_font);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF label = labelRect().translated(m_origin);
+    const QFont font = labelFont(label.width());
+    painter.setFont(font);
     painter.setPen(kLabelColor);
-    const QString text = QFontMetricsF(m_font).elidedText(m_subtitle, Qt::ElideRight, label.width());
+    const QString text = QFontMetricsF(font).elidedText(m_subtitle, Qt::ElideRight, label.width());
     painter.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
+}
+
+QFont PatternSelectorCell::labelFont(qreal width) const
+{
+    // The stand-in system face is wider than the phone's, so a long name ("Watercolor") would lose
+    // its end under a small thumbnail. It shrinks a little first, in steps that keep the glyph cache
+    // small, and is elided only below that.
+    const qreal natural = QFontMetricsF(m_font).horizontalAdvance(m_subtitle);
+    if (natural <= width)
+        return m_font;
+    const qreal scale = std::max(kSmallestLabelScale, std::floor(width / natural / kLabelScaleStep + 1e-6) * kLabelScaleStep);
+    QFont font = m_font;
+    Fonts::setPoints(font, kLabelPoints * scale);
+    return font;
 }

@@ -44,8 +44,10 @@ protected:
 
 private:
     QSizeF frameSize() const;
+    QFont labelFont(qreal width) const;
     void configure();
-    const QImage &thumbnail(qreal side, qreal devicePixelRatio);
+    const QImage &thumbnail(qreal diameter);
+    const QImage &roundImage(qreal diameter, qreal devicePixelRatio);
 
     std::optional<Pattern> m_pattern;
     QPixmap m_image;
@@ -54,4 +56,6 @@ private:
     QPointF m_origin; // the frame's top left inside the widget's whole-pixel geometry
     std::optional<QSizeF> m_frameSize;
     QImage m_thumbnail; // m_image cropped square and scaled near the painted size
+    QImage m_roundImage; // the thumbnail cut to a circle of m_roundDiameter device pixels
+    qreal m_roundDiameter = 0;
 };
