@@ -34,17 +34,14 @@ namespace CommandLine {
 
 bool isHeadless(const QStringList &arguments)
 {
-    // Until the window exists every invocation is headless.
-    Q_UNUSED(arguments);
-    return true;
+    // Without a command the window opens.
+    return !arguments.isEmpty();
 }
 
 std::optional<int> run(const QStringList &arguments)
 {
-    if (arguments.isEmpty()) {
-        Commands::printUsage(false);
-        return int(Commands::Success);
-    }
+    if (arguments.isEmpty())
+        return std::nullopt;
     const QString &name = arguments.first();
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
         Commands::printUsage(false);
