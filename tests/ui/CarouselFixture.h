@@ -14,17 +14,6 @@
 
 #include <memory>
 
-// Widget tests need a QApplication; data and settings still go to a fresh temporary folder.
-#define PIXOVERA_WIDGET_TEST_MAIN(TestObject)                                                              \
-    int main(int argc, char *argv[])                                                                       \
-    {                                                                                                      \
-        TestEnvironment environment;                                                                       \
-        QApplication app(argc, argv);                                                                      \
-        TestObject tc;                                                                                     \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
-        return QTest::qExec(&tc, argc, argv);                                                              \
-    }
-
 inline QString listText(const QList<int> &values)
 {
     QStringList texts;
