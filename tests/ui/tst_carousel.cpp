@@ -189,36 +189,52 @@ private slots:
         QCOMPARE(rig.paginator->selectedIndex(), int(offset / rig.itemWidth()));
     }
 
-    void mouseDragSettlesOnAWholeItem_data()
+    void dragSettlesOnAWholeItem_data()
     {
         QTest::addColumn<int>("device");
+        QTest::addColumn<bool>("touch");
         QTest::addColumn<int>("distance"); // positive drags right, towards earlier items
-        QTest::newRow("phone, leftward") << int(CarouselRig::Device::phone) << -90;
-        QTest::newRow("phone, rightward") << int(CarouselRig::Device::phone) << 90;
-        QTest::newRow("tablet, leftward") << int(CarouselRig::Device::tablet) << -120;
+        QTest::newRow("phone, mouse, leftward") << int(CarouselRig::Device::phone) << false << -90;
+        QTest::newRow("phone, mouse, rightward") << int(CarouselRig::Device::phone) << false << 90;
+        QTest::newRow("tablet, mouse, leftward") << int(CarouselRig::Device::tablet) << false << -120;
+        QTest::newRow("phone, touch, leftward") << int(CarouselRig::Device::phone) << true << -90;
+        QTest::newRow("tablet, touch, rightward") << int(CarouselRig::Device::tablet) << true << 120;
     }
 
-    void mouseDragSettlesOnAWholeItem()
+    void dragSettlesOnAWholeItem()
     {
         QFETCH(int, device);
+        QFETCH(bool, touch);
         QFETCH(int, distance);
         CarouselRig rig(CarouselRig::Device(device), 8);
         QVERIFY(rig.exposed());
         rig.delegate.clear();
         const qreal start = rig.offset();
+        static QPointingDevice *const touchscreen = QTest::createTouchDevice();
+        QWidget *strip = rig.carousel.get();
 
-        const QPoint from(rig.carousel->width() / 2, 40);
-        QTest::mousePress(rig.carousel.get(), Qt::LeftButton, {}, from);
+        const QPoint from(strip->width() / 2, 40);
+        if (touch)
+            QTest::touchEvent(strip, touchscreen).press(0, from, strip);
+        else
+            QTest::mousePress(strip, Qt::LeftButton, {}, from);
         const int steps = 10;
         for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + QPoint(distance * i / steps, 0);
+            if (touch)
+                QTest::touchEvent(strip, touchscreen).move(0, at, strip);
+            else
+                QTest::mouseMove(strip, at, 16);
             // As a hand moves: the scroller follows the finger on its own frame timer.
-            QTest::mouseMove(rig.carousel.get(), from + QPoint(distance * i / steps, 0), 16);
             QTest::qWait(16);
         }
         QTRY_VERIFY(rig.carousel->isDragging());
         QCOMPARE(rig.delegate.beganDragging, 1);
         QCOMPARE(rig.paginator->selectedIndex(), rig.delegate.selected.isEmpty() ? -1 : rig.delegate.selected.last());
-        QTest::mouseRelease(rig.carousel.get(), Qt::LeftButton, {}, from + QPoint(distance, 0));
+        if (touch)
+            QTest::touchEvent(strip, touchscreen).release(0, from + QPoint(distance, 0), strip);
+        else
+            QTest::mouseRelease(strip, Qt::LeftButton, {}, from + QPoint(distance, 0));
 
         QTRY_VERIFY(rig.atRest());
         QCOMPARE(rig.carousel->panTranslation().x() > 0, distance > 0);
@@ -227,6 +243,38 @@ private slots:
         QVERIFY2(distance < 0 ? offset > start : offset < start, qPrintable(QString::number(offset)));
         QCOMPARE(rig.paginator->selectedIndex(), int(offset / rig.itemWidth()));
         QCOMPARE(rig.delegate.selected.last(), rig.paginator->selectedIndex());
+    }
+
+    // A press stops a moving strip; released without a drag (above the items, so it is no tap), the
+    // strip still settles on an item.
+    void pressOnAMovingStripSettlesOnAWholeItem_data()
+    {
+        QTest::addColumn<bool>("wheel");
+        QTest::newRow("during a keyed scroll") << false;
+        QTest::newRow("during a wheel burst") << true;
+    }
+
+    void pressOnAMovingStripSettlesOnAWholeItem()
+    {
+        QFETCH(bool, wheel);
+        CarouselRig rig(CarouselRig::Device::phone, 2);
+        QVERIFY(rig.exposed());
+        if (wheel) {
+            rig.wheel(QPoint(0, -25));
+            QCOMPARE(rig.offset(), 125.0);
+        } else {
+            rig.carousel->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(rig.carousel.get(), Qt::Key_Right);
+            QVERIFY(rig.carousel->isAnimating());
+            QTest::qWait(100);
+        }
+        QTest::mouseClick(rig.carousel.get(), Qt::LeftButton, {}, QPoint(rig.carousel->width() / 2, 1));
+
+        QTRY_VERIFY(rig.atRest());
+        const qreal offset = rig.offset();
+        QCOMPARE(std::fmod(offset, rig.itemWidth()), 0.0);
+        QCOMPARE(rig.paginator->selectedIndex(), int(offset / rig.itemWidth()));
     }
 };
 

@@ -248,12 +248,16 @@ void HapticCarousel::scrollerStateChanged(QScroller::State state)
     case QScroller::Inactive:
         if (m_motion == Motion::dragging) {
             endDragging(QPointF(), contentOffset());
-        } else if (m_motion == Motion::decelerating) {
+        } else if (m_motion == Motion::decelerating || m_motion == Motion::animating) {
+            const bool decelerated = m_motion == Motion::decelerating;
             m_motion = Motion::idle;
-            if (m_delegate)
+            if (std::abs(m_offset - m_motionTarget) >= 0.5) {
+                // Stopped short by a press that did not become a drag: settle from here.
+                m_dragStartOffset = m_offset;
+                endDragging(QPointF(), contentOffset());
+            } else if (decelerated && m_delegate) {
                 m_delegate->scrollViewDidEndDecelerating(this);
-        } else if (m_motion == Motion::animating) {
-            m_motion = Motion::idle;
+            }
         } else if (m_pressInterruptedMotion) {
             // Stopped between items without a drag: settle as after a release that stayed put.
             m_pressInterruptedMotion = false;
