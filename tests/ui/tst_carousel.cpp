@@ -7,6 +7,35 @@ class TestCarousel : public QObject
 {
     Q_OBJECT
 
+    // Drags from the middle of the strip by distance points (positive to the right) and lets go.
+    static void drag(CarouselRig &rig, int distance, bool touch = false)
+    {
+        static QPointingDevice *const touchscreen = QTest::createTouchDevice();
+        QWidget *strip = rig.carousel.get();
+        const QPoint from(strip->width() / 2, 40);
+        if (touch)
+            QTest::touchEvent(strip, touchscreen).press(0, from, strip);
+        else
+            QTest::mousePress(strip, Qt::LeftButton, {}, from);
+        const int steps = 10;
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint at = from + QPoint(distance * i / steps, 0);
+            if (touch)
+                QTest::touchEvent(strip, touchscreen).move(0, at, strip);
+            else
+                QTest::mouseMove(strip, at, 16);
+            // As a hand moves: the scroller follows the finger on its own frame timer.
+            QTest::qWait(16);
+        }
+        QTRY_VERIFY(rig.carousel->isDragging());
+        QCOMPARE(rig.delegate.beganDragging, 1);
+        QCOMPARE(rig.paginator->selectedIndex(), rig.delegate.selected.isEmpty() ? -1 : rig.delegate.selected.last());
+        if (touch)
+            QTest::touchEvent(strip, touchscreen).release(0, from + QPoint(distance, 0), strip);
+        else
+            QTest::mouseRelease(strip, Qt::LeftButton, {}, from + QPoint(distance, 0));
+    }
+
 private slots:
     void firstLayoutCentresTheInitialItem_data()
     {
@@ -210,32 +239,9 @@ private slots:
         QVERIFY(rig.exposed());
         rig.delegate.clear();
         const qreal start = rig.offset();
-        static QPointingDevice *const touchscreen = QTest::createTouchDevice();
-        QWidget *strip = rig.carousel.get();
-
-        const QPoint from(strip->width() / 2, 40);
-        if (touch)
-            QTest::touchEvent(strip, touchscreen).press(0, from, strip);
-        else
-            QTest::mousePress(strip, Qt::LeftButton, {}, from);
-        const int steps = 10;
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + QPoint(distance * i / steps, 0);
-            if (touch)
-                QTest::touchEvent(strip, touchscreen).move(0, at, strip);
-            else
-                QTest::mouseMove(strip, at, 16);
-            // As a hand moves: the scroller follows the finger on its own frame timer.
-            QTest::qWait(16);
-        }
-        QTRY_VERIFY(rig.carousel->isDragging());
-        QCOMPARE(rig.delegate.beganDragging, 1);
-        QCOMPARE(rig.paginator->selectedIndex(), rig.delegate.selected.isEmpty() ? -1 : rig.delegate.selected.last());
-        if (touch)
-            QTest::touchEvent(strip, touchscreen).release(0, from + QPoint(distance, 0), strip);
-        else
-            QTest::mouseRelease(strip, Qt::LeftButton, {}, from + QPoint(distance, 0));
-
+        drag(rig, distance, touch);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY(rig.atRest());
         QCOMPARE(rig.carousel->panTranslation().x() > 0, distance > 0);
         const qreal offset = rig.offset();
@@ -243,6 +249,32 @@ private slots:
         QVERIFY2(distance < 0 ? offset > start : offset < start, qPrintable(QString::number(offset)));
         QCOMPARE(rig.paginator->selectedIndex(), int(offset / rig.itemWidth()));
         QCOMPARE(rig.delegate.selected.last(), rig.paginator->selectedIndex());
+    }
+
+    // Pulled past an end, the strip comes back to the end item and never reports one beyond it.
+    void dragPastAnEndSettlesOnTheEndItem_data()
+    {
+        QTest::addColumn<int>("initialIndex");
+        QTest::addColumn<int>("distance");
+        QTest::newRow("past the last") << 17 << -120;
+        QTest::newRow("past the first") << 0 << 120;
+    }
+
+    void dragPastAnEndSettlesOnTheEndItem()
+    {
+        QFETCH(int, initialIndex);
+        QFETCH(int, distance);
+        CarouselRig rig(CarouselRig::Device::phone, initialIndex);
+        QVERIFY(rig.exposed());
+        rig.delegate.clear();
+        drag(rig, distance);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(rig.atRest());
+        QCOMPARE(rig.offset(), initialIndex * rig.itemWidth());
+        QCOMPARE(rig.paginator->selectedIndex(), initialIndex);
+        for (const int reported : std::as_const(rig.delegate.selected))
+            QVERIFY2(reported >= 0 && reported < 18, qPrintable(listText(rig.delegate.selected)));
     }
 
     // A press stops a moving strip; released without a drag (above the items, so it is no tap), the

@@ -241,9 +241,11 @@ void HapticCarousel::scrollerStateChanged(QScroller::State state)
         beginDragging();
         break;
     case QScroller::Scrolling:
-        if (m_motion == Motion::dragging)
+        if (m_motion == Motion::dragging) {
             // QScroller speaks in metres per second.
-            endDragging(QPointF(m_scroller->velocity().x() * m_scroller->pixelPerMeter().x(), 0), m_scroller->finalPosition());
+            const QPointF velocity(m_scroller->velocity().x() * m_scroller->pixelPerMeter().x(), 0);
+            endDragging(velocity, m_scroller->finalPosition());
+        }
         break;
     case QScroller::Inactive:
         if (m_motion == Motion::dragging) {
@@ -279,7 +281,9 @@ void HapticCarousel::endDragging(const QPointF &velocity, const QPointF &natural
 {
     m_motion = Motion::idle;
     m_panTranslation = QPointF(m_dragStartOffset - m_offset, 0);
-    QPointF target = m_layout.targetContentOffsetForProposedContentOffset(QPointF(naturalTarget.x(), 0));
+    // Where the strip would rest by itself is always within the content, even when released while
+    // pulled past an end.
+    QPointF target = m_layout.targetContentOffsetForProposedContentOffset(QPointF(clampedOffset(naturalTarget.x()), 0));
     if (m_delegate)
         m_delegate->scrollViewWillEndDragging(this, velocity, &target);
     const qreal x = clampedOffset(target.x());
