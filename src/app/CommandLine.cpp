@@ -24,6 +24,7 @@ const std::vector<Command> &commands()
         {"feedback", Commands::feedback},
         {"generate", Commands::generate},
         {"feed", Commands::feed},
+        {"welcome-sheet", Commands::welcomeSheet},
     };
     return table;
 }
@@ -34,9 +35,12 @@ namespace CommandLine {
 
 bool isHeadless(const QStringList &arguments)
 {
-    // Until the window exists every invocation is headless.
-    Q_UNUSED(arguments);
-    return true;
+    // Until the window exists only the welcome sheet needs one. Without a display it still runs
+    // headless, so that it can read its file and say why no window comes.
+    if (arguments.value(0) != QStringLiteral("welcome-sheet"))
+        return true;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 std::optional<int> run(const QStringList &arguments)
