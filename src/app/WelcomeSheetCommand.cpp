@@ -73,6 +73,7 @@ QCoro::Task<int> welcomeSheet(QStringList arguments)
     WelcomeSheetController controller(pages.value(), modal, {});
     controller.setOverrideUserInterfaceStyle(scheme);
     controller.present();
+    print(QStringLiteral("shown %1").arg(pages.value().size() == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages.value().size())));
     co_await qCoro(&controller, &ModalWelcomeSheetUIHostingController::dismissed);
     print(QStringLiteral("dismissed"));
     co_return Success;

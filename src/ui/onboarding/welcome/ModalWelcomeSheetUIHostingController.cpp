@@ -86,7 +86,6 @@ void ModalWelcomeSheetUIHostingController::present()
         resize(size);
     }
     show();
-    raise();
     activateWindow();
     m_rootView->setFocus(Qt::OtherFocusReason);
 }

@@ -109,10 +109,6 @@ Result<WelcomeSheetPageRow> decodeRow(const QJsonValue &value, const QString &wh
     return row;
 }
 
-} // namespace
-
-namespace {
-
 Result<WelcomeSheetPage> decodePageAt(const QJsonObject &object, const QString &where, QStringList *notes)
 {
     static const QSet<QString> known{QStringLiteral("title"), QStringLiteral("rows"), QStringLiteral("mainButtonTitle"),

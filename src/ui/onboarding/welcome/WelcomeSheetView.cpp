@@ -7,6 +7,7 @@
 #include "ui/onboarding/welcome/WelcomeSheetImageProvider.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -126,6 +127,18 @@ void WelcomeSheetView::ensureQuick()
         Log::line(QStringLiteral("Welcome sheet:"), error.toString());
     layout()->addWidget(m_quick);
     setFocusProxy(m_quick);
+    // Escape asks to close whether or not anything inside the scene has the focus.
+    m_quick->installEventFilter(this);
+}
+
+bool WelcomeSheetView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_quick && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        emit m_context->interactiveDismissRequested();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WelcomeSheetView::updateImages()

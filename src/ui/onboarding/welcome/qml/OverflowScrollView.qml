@@ -13,12 +13,18 @@ Flickable {
     readonly property real measuredWidth: holder.childrenRect.width
     readonly property real measuredHeight: holder.childrenRect.height
     property bool measuredOnce: false
+    property bool pulling: false
+
+    // Dragging down past the top does not move the content; it reports how far, for the sheet to follow.
+    signal pulledDown(real overshoot)
+    signal pullEnded(real velocity)
 
     clip: true
     interactive: verticalAxis || horizontalAxis
     flickableDirection: verticalAxis && horizontalAxis ? Flickable.HorizontalAndVerticalFlick
                                                        : (horizontalAxis ? Flickable.HorizontalFlick : Flickable.VerticalFlick)
     boundsBehavior: Flickable.DragAndOvershootBounds
+    boundsMovement: Flickable.StopAtBounds
     contentWidth: horizontalAxis ? measuredWidth : width
     contentHeight: verticalAxis ? measuredHeight : height
 
@@ -41,6 +47,19 @@ Flickable {
         if (horizontalAxis && measuredWidth <= width) {
             horizontalAxis = false
             contentX = 0
+        }
+    }
+
+    onVerticalOvershootChanged: {
+        if (dragging && verticalOvershoot < 0) {
+            pulling = true
+            pulledDown(-verticalOvershoot)
+        }
+    }
+    onDraggingChanged: {
+        if (!dragging && pulling) {
+            pulling = false
+            pullEnded(-verticalVelocity)
         }
     }
 

@@ -27,6 +27,9 @@ FocusScope {
 
     signal advanceRequested()
     signal backRequested()
+    // The scrolling content was pulled down past its top (the sheet follows), then let go.
+    signal pulled(real overshoot)
+    signal pullReleased(real velocity)
 
     function pick(tablet, phone) { return isiPad ? tablet : phone }
 
@@ -83,6 +86,8 @@ FocusScope {
         anchors.bottom: bottomPart.top
         showsIndicator: true
         indicatorColor: pageView.textColor
+        onPulledDown: (distance) => pageView.pulled(distance)
+        onPullEnded: (velocity) => pageView.pullReleased(velocity)
 
         Column {
             id: content

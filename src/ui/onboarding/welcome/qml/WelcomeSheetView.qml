@@ -35,6 +35,8 @@ FocusScope {
             revealInterval: root.revealInterval
             onAdvanceRequested: root.push(pageIndex + 1, true)
             onBackRequested: root.pop()
+            onPulled: (overshoot) => root.pull(overshoot)
+            onPullReleased: (velocity) => root.release(velocity)
         }
     }
 
@@ -60,8 +62,13 @@ FocusScope {
             outgoing.visible = false
     }
 
+    function finishTransition() {
+        if (transition.running)
+            transition.complete()
+    }
+
     function reset() {
-        transition.complete()
+        finishTransition()
         for (const item of pageItems)
             item.destroy()
         pageItems = []
@@ -75,7 +82,7 @@ FocusScope {
         const pages = welcomeSheet.pages
         if (index < 0 || index >= pages.length)
             return
-        transition.complete()
+        finishTransition()
         const previous = topPage
         const item = pageComponent.createObject(stack, {
             page: pages[index],
@@ -111,7 +118,7 @@ FocusScope {
     function pop() {
         if (pageItems.length < 2)
             return
-        transition.complete()
+        finishTransition()
         const leaving = topPage
         pageItems = pageItems.slice(0, pageItems.length - 1)
         const back = topPage
@@ -139,7 +146,17 @@ FocusScope {
         dragOffset = welcomeSheet.slideToDismissEnabled ? distance : 60 * (1 - 1 / (1 + distance / 150))
     }
 
+    // A scrolling page pulled past its top. The page moves with the sheet, so the finger is read from
+    // the sheet's own (unmoving) coordinates: the pull started where the finger was when it began.
+    property real pullStart: -1
+    function pull(overshoot) {
+        if (pullStart < 0)
+            pullStart = finger.point.position.y - overshoot
+        follow(finger.point.position.y - pullStart)
+    }
+
     function release(velocity) {
+        pullStart = -1
         const farEnough = dragOffset > height * 0.25 || (velocity > 1000 && dragOffset > 20)
         if (welcomeSheet.slideToDismissEnabled && farEnough)
             slideAway.start()
@@ -167,27 +184,19 @@ FocusScope {
         objectName: "sheetDrag"
         target: null
         xAxis.enabled: false
-        // A page that scrolls keeps its drags; the top strip below still moves the sheet.
+        // A page that scrolls keeps its drags; pulling it down past its top moves the sheet instead.
         enabled: root.topPage !== null && !root.topPage.scrollsVertically
         onTranslationChanged: if (active) root.follow(translation.y)
         onActiveChanged: active ? settle.stop() : root.release(centroid.velocity.y)
     }
 
+    // Watches the finger without taking it from anything.
     Item {
-        width: root.width
-        height: 24
-        z: 2
-        DragHandler {
-            target: null
-            xAxis.enabled: false
-            onTranslationChanged: if (active) root.follow(translation.y)
-            onActiveChanged: active ? settle.stop() : root.release(centroid.velocity.y)
+        anchors.fill: parent
+        z: 10
+        PointHandler {
+            id: finger
         }
-    }
-
-    Keys.onEscapePressed: (event) => {
-        event.accepted = true
-        welcomeSheet.requestInteractiveDismiss()
     }
 
     Connections {
