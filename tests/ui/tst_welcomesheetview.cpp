@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "platform/Haptics.h"
+#include "platform/widgets/DeviceClass.h"
 #include "ui/WelcomeSheetDriver.h"
 #include "ui/onboarding/welcome/OptionalButtonView.h"
 #include "ui/onboarding/welcome/WelcomeSheetView.h"
@@ -128,6 +129,39 @@ private slots:
             QTRY_COMPARE(WelcomeSheetDriver::parts(row)->property("shift").toReal(), 0.0);
         }
         QVERIFY(!sheet.topPage()->findChild<QObject *>(QStringLiteral("revealTimer"))->property("running").toBool());
+    }
+
+    void titleAndRowSizes_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("titleSize");
+        QTest::addColumn<int>("rowTitleSize");
+        QTest::addColumn<int>("rowContentSize");
+        QTest::newRow("phone") << false << 36 << 17 << 15;
+        QTest::newRow("tablet") << true << 48 << 27 << 20;
+    }
+
+    void titleAndRowSizes()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(int, titleSize);
+        QFETCH(int, rowTitleSize);
+        QFETCH(int, rowContentSize);
+        DeviceClass::overrideForTesting(tablet ? DeviceClass::Idiom::tablet : DeviceClass::Idiom::phone);
+        WelcomeSheetDriver &sheet = show({page(QStringLiteral("Global Feed"), {row(QStringLiteral("Short"), std::nullopt, QStringLiteral("Brief."))})},
+                                         tablet ? QSize(607, 738) : QSize(390, 844));
+        DeviceClass::overrideForTesting(DeviceClass::Idiom::phone);
+        QQuickItem *title = sheet.item(QStringLiteral("pageTitle"));
+        QCOMPARE(title->property("font").value<QFont>().pixelSize(), titleSize);
+        // A title that fits stays on one line, centred.
+        QCOMPARE(title->property("lineCount").toInt(), 1);
+        QVERIFY(qAbs(sheet.centre(title).x() - sheet.quick()->width() / 2) <= 1);
+        QQuickItem *rowTitle = WelcomeSheetDriver::items(sheet.rows().first(), QStringLiteral("rowTitle")).value(0);
+        QQuickItem *rowContent = WelcomeSheetDriver::items(sheet.rows().first(), QStringLiteral("rowContent")).value(0);
+        QCOMPARE(rowTitle->property("font").value<QFont>().pixelSize(), rowTitleSize);
+        QCOMPARE(rowTitle->property("lineCount").toInt(), 1);
+        QCOMPARE(rowContent->property("font").value<QFont>().pixelSize(), rowContentSize);
+        QCOMPARE(rowContent->property("lineCount").toInt(), 1);
     }
 
     void pageWithoutRowsSchedulesNothing()
@@ -550,6 +584,7 @@ int main(int argc, char *argv[])
     TestEnvironment environment;
     qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
+    DeviceClass::overrideForTesting(DeviceClass::Idiom::phone);
     TestWelcomeSheetView test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -107,7 +107,7 @@ FocusScope {
                     objectName: "pageTitle"
                     y: 40
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(Math.ceil(titleWidth.advanceWidth) + 1, parent.width)
+                    width: Math.min(Math.ceil(titleWidth.implicitWidth) + 1, parent.width)
                     text: pageView.page.title || ""
                     color: pageView.textColor
                     font.family: welcomeSheet.scriptFontFamily
@@ -122,12 +122,19 @@ FocusScope {
 
                     FontMetrics {
                         id: titleMetrics
-                        font: title.font
+                        font.family: title.font.family
+                        font.pixelSize: title.font.pixelSize
+                        font.weight: title.font.weight
                     }
 
-                    TextMetrics {
+                    Text {
                         id: titleWidth
-                        font: title.font
+                        // The text unwrapped, for its natural width; each font property on its own, as a
+                        // whole-font binding misses later size changes.
+                        visible: false
+                        font.family: title.font.family
+                        font.pixelSize: title.font.pixelSize
+                        font.weight: title.font.weight
                         text: title.text
                     }
                 }

@@ -17,7 +17,7 @@ Item {
     readonly property real iconSize: 37
     readonly property real spacing: isiPad ? 30 : 17.5
     // The texts take their natural width, wrapping only beyond the space the row has.
-    readonly property real textWidth: Math.max(40, Math.min(Math.max(titleMetrics.advanceWidth, contentMetrics.advanceWidth) + 1,
+    readonly property real textWidth: Math.max(40, Math.min(Math.max(titleMetrics.implicitWidth, contentMetrics.implicitWidth) + 1,
                                                             availableWidth - 2 * sidePadding - iconSize - spacing))
 
     implicitWidth: 2 * sidePadding + iconSize + spacing + textWidth
@@ -31,15 +31,25 @@ Item {
     Accessible.name: (row.title || "") + ", " + (row.content || "")
     Accessible.focusable: true
 
-    TextMetrics {
+    Text {
         id: titleMetrics
-        font: rowTitle.font
+        // The text unwrapped, for its natural width; each font property on its own, as a
+        // whole-font binding misses later size changes.
+        visible: false
+        font.family: rowTitle.font.family
+        font.pixelSize: rowTitle.font.pixelSize
+        font.weight: rowTitle.font.weight
         text: rowTitle.text
     }
 
-    TextMetrics {
+    Text {
         id: contentMetrics
-        font: rowContent.font
+        // The text unwrapped, for its natural width; each font property on its own, as a
+        // whole-font binding misses later size changes.
+        visible: false
+        font.family: rowContent.font.family
+        font.pixelSize: rowContent.font.pixelSize
+        font.weight: rowContent.font.weight
         text: rowContent.text
     }
 

@@ -15,7 +15,7 @@ Item {
 
     signal activated()
 
-    implicitWidth: Math.ceil(labelMetrics.advanceWidth) + 1 + (leadingChevron ? chevron.width + 4 : 0)
+    implicitWidth: Math.ceil(labelMetrics.implicitWidth) + 1 + (leadingChevron ? chevron.width + 4 : 0)
     implicitHeight: topPadding + label.height
     width: implicitWidth
     height: implicitHeight
@@ -57,7 +57,7 @@ Item {
         readonly property real leading: button.leadingChevron ? chevron.width + 4 : 0
         x: button.leadingChevron ? leading : (button.width - width) / 2
         y: button.topPadding
-        width: Math.min(Math.ceil(labelMetrics.advanceWidth) + 1, Math.max(0, button.width - leading))
+        width: Math.min(Math.ceil(labelMetrics.implicitWidth) + 1, Math.max(0, button.width - leading))
         text: button.text
         color: button.color
         font.family: button.fontFamily
@@ -71,9 +71,14 @@ Item {
         Accessible.ignored: true
     }
 
-    TextMetrics {
+    Text {
         id: labelMetrics
-        font: label.font
+        // The text unwrapped, for its natural width; each font property on its own, as a
+        // whole-font binding misses later size changes.
+        visible: false
+        font.family: label.font.family
+        font.pixelSize: label.font.pixelSize
+        font.weight: label.font.weight
         text: label.text
     }
 
