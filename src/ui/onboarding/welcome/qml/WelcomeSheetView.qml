@@ -10,6 +10,8 @@ FocusScope {
     property int revealInterval: 1000
     // How far the sheet follows a downward drag.
     property real dragOffset: 0
+    // Where the finger was when a scrolling page started to be pulled down; -1 while none is.
+    property real pullStart: -1
     property var pageItems: []
     readonly property Item topPage: pageItems.length > 0 ? pageItems[pageItems.length - 1] : null
     readonly property int depth: pageItems.length
@@ -148,7 +150,6 @@ FocusScope {
 
     // A scrolling page pulled past its top. The page moves with the sheet, so the finger is read from
     // the sheet's own (unmoving) coordinates: the pull started where the finger was when it began.
-    property real pullStart: -1
     function pull(overshoot) {
         if (pullStart < 0)
             pullStart = finger.point.position.y - overshoot
