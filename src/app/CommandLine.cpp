@@ -35,9 +35,11 @@ namespace CommandLine {
 
 bool isHeadless(const QStringList &arguments)
 {
-    // Until the window exists only the welcome sheet needs one. Without a display it still runs
-    // headless, so that it can read its file and say why no window comes.
-    if (arguments.value(0) != QStringLiteral("welcome-sheet"))
+    // Without a command the window opens; the welcome sheet opens one of its own. Without a display the
+    // welcome sheet still runs headless, so that it can read its file and say why no window comes.
+    if (arguments.isEmpty())
+        return false;
+    if (arguments.first() != QStringLiteral("welcome-sheet"))
         return true;
     return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -45,10 +47,8 @@ bool isHeadless(const QStringList &arguments)
 
 std::optional<int> run(const QStringList &arguments)
 {
-    if (arguments.isEmpty()) {
-        Commands::printUsage(false);
-        return int(Commands::Success);
-    }
+    if (arguments.isEmpty())
+        return std::nullopt;
     const QString &name = arguments.first();
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
         Commands::printUsage(false);

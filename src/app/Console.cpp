@@ -17,7 +17,7 @@ void printUsage(bool toStandardError)
     static const char usage[] =
         "Usage: pixovera [COMMAND [ARGS]]\n"
         "\n"
-        "Commands, headless but for welcome-sheet (without one, this text is printed):\n"
+        "Without a command the application window opens. Commands, headless but for welcome-sheet:\n"
         "  styles              list the styles in carousel order\n"
         "  config [--fetch]    print the remote configuration (--fetch: fetch and activate first)\n"
         "  feed [--mine]       print the global feed (--mine: this device's history), newest first, one JSON object a line\n"

@@ -58,7 +58,6 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("no command") << QStringList() << 0;
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
         QTest::newRow("unknown command") << QStringList{QStringLiteral("paint")} << 2;
         QTest::newRow("styles takes no arguments") << QStringList{QStringLiteral("styles"), QStringLiteral("x")} << 2;

@@ -49,6 +49,11 @@ private slots:
     void environmentNamesFollowTheSettingNames()
     {
         for (const auto &definition : DeploymentSettings::definitions()) {
+            // The device class has the short name the window's documentation has always given it.
+            if (QLatin1String(definition.name) == QLatin1String("ui.deviceClass")) {
+                QCOMPARE(QString::fromLatin1(definition.environment), QStringLiteral("PIXOVERA_DEVICE_CLASS"));
+                continue;
+            }
             QString expected = QStringLiteral("PIXOVERA_");
             for (const QChar c : QString::fromLatin1(definition.name)) {
                 if (c == QLatin1Char('.'))

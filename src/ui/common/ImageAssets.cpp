@@ -50,7 +50,10 @@ bool exists(const QString &name)
 
 QPixmap symbol(const QString &name, const QColor &tint, const QSize &points, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(QStringLiteral(":/icons/") + name + QStringLiteral(".svg"));
+    const QString path = QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+    if (!QFileInfo::exists(path))
+        return {};
+    QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return {};
     QPixmap pixmap(points * devicePixelRatio);
