@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Commands.h"
+#include "platform/Log.h"
 
 #include <QCoroTask>
 
@@ -29,6 +30,17 @@ const std::vector<Command> &commands()
     return table;
 }
 
+// A command whose output could not be written has failed, whatever it did besides.
+int finish(int exitCode)
+{
+    if (const auto failure = Commands::outputFailure()) {
+        Log::line(QStringLiteral("Standard output could not be written: ") + *failure);
+        if (exitCode == Commands::Success)
+            return Commands::Failure;
+    }
+    return exitCode;
+}
+
 } // namespace
 
 namespace CommandLine {
@@ -52,11 +64,11 @@ std::optional<int> run(const QStringList &arguments)
     const QString &name = arguments.first();
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
         Commands::printUsage(false);
-        return int(Commands::Success);
+        return finish(Commands::Success);
     }
     for (const Command &command : commands()) {
         if (name == QLatin1String(command.name))
-            return QCoro::waitFor(command.handler(arguments.mid(1)));
+            return finish(QCoro::waitFor(command.handler(arguments.mid(1))));
     }
     Commands::printUsage(true);
     return int(Commands::Usage);

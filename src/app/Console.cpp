@@ -1,15 +1,46 @@
 #include "app/Commands.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The error of the first write to standard output that failed; 0 while none did.
+std::atomic<int> outputError{0};
+
+void noteOutputFailure(int error)
+{
+    int none = 0;
+    outputError.compare_exchange_strong(none, error != 0 ? error : EIO);
+}
+
+void writeOut(const QByteArray &bytes)
+{
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) != size_t(bytes.size()) || std::fflush(stdout) != 0)
+        noteOutputFailure(errno);
+}
+
+} // namespace
 
 namespace Commands {
 
 void print(const QString &line)
 {
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeOut(line.toUtf8() + '\n');
+}
+
+std::optional<QString> outputFailure()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0)
+        noteOutputFailure(errno);
+    const int error = outputError.load();
+    if (error == 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 void printUsage(bool toStandardError)
@@ -27,8 +58,12 @@ void printUsage(bool toStandardError)
         "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5)\n"
         "  welcome-sheet [--dark] [--modal] FILE.json\n"
         "                      show the welcome sheet of FILE.json in a window until it is dismissed\n";
-    std::fputs(usage, toStandardError ? stderr : stdout);
-    std::fflush(toStandardError ? stderr : stdout);
+    if (toStandardError) {
+        std::fputs(usage, stderr);
+        std::fflush(stderr);
+    } else {
+        writeOut(QByteArray(usage));
+    }
 }
 
 } // namespace Commands

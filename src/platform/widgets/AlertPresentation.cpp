@@ -19,6 +19,8 @@ QRect AlertPresentation::frameInContainer(const QRect &container, const QWidget 
 
 void AlertPresentation::animate(const Context &context, bool presenting, bool animated, std::function<void(bool)> done)
 {
+    if (m_running)
+        m_running->stop();
     auto *effect = new QGraphicsOpacityEffect(context.view);
     context.view->setGraphicsEffect(effect);
     const QRect frame = context.finalFrame;
@@ -52,5 +54,6 @@ void AlertPresentation::animate(const Context &context, bool presenting, bool an
     QObject::connect(animation, &QVariantAnimation::valueChanged, context.layer,
                      [apply](const QVariant &value) { apply(value.toReal()); });
     QObject::connect(animation, &QVariantAnimation::finished, context.layer, [finish] { finish(true); });
+    m_running = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
