@@ -25,6 +25,7 @@ const std::vector<Command> &commands()
         {"feedback", Commands::feedback},
         {"generate", Commands::generate},
         {"feed", Commands::feed},
+        {"welcome-sheet", Commands::welcomeSheet},
     };
     return table;
 }
@@ -46,8 +47,14 @@ namespace CommandLine {
 
 bool isHeadless(const QStringList &arguments)
 {
-    // Without a command the window opens.
-    return !arguments.isEmpty();
+    // Without a command the window opens; the welcome sheet opens one of its own. Without a display the
+    // welcome sheet still runs headless, so that it can read its file and say why no window comes.
+    if (arguments.isEmpty())
+        return false;
+    if (arguments.first() != QStringLiteral("welcome-sheet"))
+        return true;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 std::optional<int> run(const QStringList &arguments)

@@ -16,6 +16,7 @@ QCoro::Task<int> config(QStringList arguments);
 QCoro::Task<int> feed(QStringList arguments);
 QCoro::Task<int> feedback(QStringList arguments);
 QCoro::Task<int> generate(QStringList arguments);
+QCoro::Task<int> welcomeSheet(QStringList arguments);
 
 // How long a command waits at exit for queued analytics events to go out.
 inline constexpr std::chrono::milliseconds kAnalyticsExitWait{3000};
