@@ -8,7 +8,7 @@
 #include <QShortcut>
 
 AnimatedTabBarController::AnimatedTabBarController(QWidget *parent)
-    : ViewController(parent)
+    : TabBarController(parent)
     , m_tabBar(new TabBar(this))
 {
     connect(m_tabBar, &TabBar::itemTapped, this, &AnimatedTabBarController::tabBarDidSelectItem);
@@ -39,16 +39,6 @@ QList<ViewController *> AnimatedTabBarController::viewControllers() const
 ViewController *AnimatedTabBarController::viewController(int index) const
 {
     return index >= 0 && index < m_screens.size() ? m_screens.at(index).data() : nullptr;
-}
-
-AnimatedTabBarController *AnimatedTabBarController::of(ViewController *screen)
-{
-    for (ViewController *parent = screen ? screen->parentViewController() : nullptr; parent;
-         parent = parent->parentViewController()) {
-        if (auto *tabs = qobject_cast<AnimatedTabBarController *>(parent))
-            return tabs;
-    }
-    return nullptr;
 }
 
 void AnimatedTabBarController::viewDidLoad()
@@ -101,7 +91,7 @@ void AnimatedTabBarController::tabBarDidSelectItem(int index)
 void AnimatedTabBarController::resizeEvent(QResizeEvent *event)
 {
     layoutChildren();
-    ViewController::resizeEvent(event);
+    TabBarController::resizeEvent(event);
 }
 
 void AnimatedTabBarController::layoutChildren()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/widgets/KeyframeCurve.h"
-#include "platform/widgets/ViewController.h"
+#include "platform/widgets/TabBarController.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +14,7 @@ class QStackedLayout;
 // The root screen: two tabs, the feed (index 0) and the generator (index 1), with the tab bar at the
 // bottom. On every tab tap it tells the owning screen through a hook and bounces the tapped icon with
 // a haptic tick.
-class AnimatedTabBarController final : public ViewController
+class AnimatedTabBarController final : public TabBarController
 {
     Q_OBJECT
 
@@ -32,15 +32,13 @@ public:
     // The tabs, in order: a screen, its title and its symbol.
     void addTab(ViewController *screen, const QString &title, const QString &symbol);
     QList<ViewController *> viewControllers() const;
-    ViewController *viewController(int index) const;
+    ViewController *viewController(int index) const override;
 
-    int selectedIndex() const { return m_selected; }
-    void setSelectedIndex(int index);
+    int selectedIndex() const override { return m_selected; }
+    void setSelectedIndex(int index) override;
     ViewController *selectedViewController() const { return viewController(m_selected); }
 
     TabBar *tabBar() const { return m_tabBar; }
-    // The tab controller a screen sits in, if any.
-    static AnimatedTabBarController *of(ViewController *screen);
 
     ViewController *visibleChildViewController() const override { return selectedViewController(); }
 
