@@ -29,10 +29,11 @@ struct CommandResult
 };
 
 inline CommandResult runPixovera(const QStringList &arguments, const QProcessEnvironment &environment,
-                                 int timeoutMs = 60000)
+                                 int timeoutMs = 60000, const QString &workingDirectory = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);

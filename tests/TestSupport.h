@@ -5,6 +5,9 @@
 #include <QMutex>
 #include <QStringList>
 #include <QTemporaryDir>
+#if __has_include(<QApplication>)
+#include <QApplication>
+#endif
 #include <QtTest>
 
 // Points the data directory and the settings file at a fresh temporary folder before anything reads
@@ -28,6 +31,17 @@ private:
     {                                                                                                      \
         TestEnvironment environment;                                                                       \
         QCoreApplication app(argc, argv);                                                                  \
+        TestObject tc;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                         \
+        return QTest::qExec(&tc, argc, argv);                                                              \
+    }
+
+// The same for tests of widgets: a QApplication on the offscreen platform.
+#define PIXOVERA_WIDGET_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char *argv[])                                                                       \
+    {                                                                                                      \
+        TestEnvironment environment;                                                                       \
+        QApplication app(argc, argv);                                                                      \
         TestObject tc;                                                                                     \
         QTEST_SET_MAIN_SOURCE_PATH                                                                         \
         return QTest::qExec(&tc, argc, argv);                                                              \

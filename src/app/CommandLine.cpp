@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Commands.h"
+#include "platform/Log.h"
 
 #include <QCoroTask>
 
@@ -24,8 +25,20 @@ const std::vector<Command> &commands()
         {"feedback", Commands::feedback},
         {"generate", Commands::generate},
         {"feed", Commands::feed},
+        {"welcome-sheet", Commands::welcomeSheet},
     };
     return table;
+}
+
+// A command whose output could not be written has failed, whatever it did besides.
+int finish(int exitCode)
+{
+    if (const auto failure = Commands::outputFailure()) {
+        Log::line(QStringLiteral("Standard output could not be written: ") + *failure);
+        if (exitCode == Commands::Success)
+            return Commands::Failure;
+    }
+    return exitCode;
 }
 
 } // namespace
@@ -34,25 +47,28 @@ namespace CommandLine {
 
 bool isHeadless(const QStringList &arguments)
 {
-    // Until the window exists every invocation is headless.
-    Q_UNUSED(arguments);
-    return true;
+    // Without a command the window opens; the welcome sheet opens one of its own. Without a display the
+    // welcome sheet still runs headless, so that it can read its file and say why no window comes.
+    if (arguments.isEmpty())
+        return false;
+    if (arguments.first() != QStringLiteral("welcome-sheet"))
+        return true;
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 std::optional<int> run(const QStringList &arguments)
 {
-    if (arguments.isEmpty()) {
-        Commands::printUsage(false);
-        return int(Commands::Success);
-    }
+    if (arguments.isEmpty())
+        return std::nullopt;
     const QString &name = arguments.first();
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
         Commands::printUsage(false);
-        return int(Commands::Success);
+        return finish(Commands::Success);
     }
     for (const Command &command : commands()) {
         if (name == QLatin1String(command.name))
-            return QCoro::waitFor(command.handler(arguments.mid(1)));
+            return finish(QCoro::waitFor(command.handler(arguments.mid(1))));
     }
     Commands::printUsage(true);
     return int(Commands::Usage);

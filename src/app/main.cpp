@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
+#include "app/WindowApplication.h"
 #include "platform/Localization.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QThreadPool>
+
 
 int main(int argc, char *argv[])
 {
@@ -10,11 +13,24 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("pixovera"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PIXOVERA_VERSION));
 
-    QCoreApplication application(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Work handed to the pool (encoding, local store writes) must end before the application object and
+    // static destruction.
+    const auto drain = [] { QThreadPool::globalInstance()->waitForDone(10000); };
+    if (CommandLine::isHeadless(arguments)) {
+        QCoreApplication application(argc, argv);
+        Localization::install(application);
+        const int exitCode = CommandLine::run(arguments).value_or(0);
+        drain();
+        return exitCode;
+    }
+    QApplication application(argc, argv);
     Localization::install(application);
-    const QStringList arguments = application.arguments().mid(1);
-    const int exitCode = CommandLine::run(arguments).value_or(0);
-    // Work handed to the pool (encoding, local store writes) must not run into static destruction.
-    QThreadPool::globalInstance()->waitForDone(10000);
+    const std::optional<int> commandExit = CommandLine::run(arguments);
+    const int exitCode = commandExit ? *commandExit : WindowApplication::run(application);
+    drain();
     return exitCode;
 }

@@ -60,12 +60,14 @@ RemoteConfigManager &RemoteConfigManager::shared()
             if (definition.secret)
                 secretKeys.insert(definition.key);
         }
-        auto *client = new RemoteConfigClient({settings.value(Setting::FirebaseProjectId),
-                                               settings.value(Setting::FirebaseAppId),
-                                               settings.secret(Setting::FirebaseApiKey),
-                                               settings.value(Setting::FirebaseInstallationsUrl),
-                                               settings.value(Setting::FirebaseRemoteConfigUrl)},
-                                              DeploymentSettings::dataDirectory(), secretKeys);
+        RemoteConfigClient::Project project;
+        project.projectId = settings.value(Setting::FirebaseProjectId);
+        project.appId = settings.value(Setting::FirebaseAppId);
+        project.apiKey = settings.secret(Setting::FirebaseApiKey);
+        project.installationsUrl = settings.value(Setting::FirebaseInstallationsUrl);
+        project.remoteConfigUrl = settings.value(Setting::FirebaseRemoteConfigUrl);
+        project.iosBundleId = settings.value(Setting::FirebaseIosBundleId);
+        auto *client = new RemoteConfigClient(std::move(project), DeploymentSettings::dataDirectory(), secretKeys);
         return new RemoteConfigManager(*client, settings);
     }();
     return *instance;

@@ -1,13 +1,13 @@
 #include "feed/EmbeddedFeedStore.h"
 
 #include "feed/SqliteFeedDatabase.h"
+#include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
@@ -66,12 +66,7 @@ QCoro::Task<Result<std::optional<StoredObject>>> EmbeddedFeedStore::putObject(QS
     if (!isValidObjectName(name))
         co_return storeError(InvalidArgument, QStringLiteral("The object name is not valid."));
     const QString path = objectPath(name);
-    QFuture<bool> writing = QtConcurrent::run([path, bytes] {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return false;
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    });
+    QFuture<bool> writing = QtConcurrent::run([path, bytes] { return AtomicFile::write(path, bytes); });
     const bool written = co_await writing;
     if (!written)
         co_return storeError(WriteFailed, QStringLiteral("The picture could not be written to the picture folder."));

@@ -8,6 +8,7 @@
 #include "platform/DeviceInfo.h"
 #include "platform/Log.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/images/PixelLimit.h"
 #include "platform/images/PngEncoder.h"
 
 #include <QProcessEnvironment>
@@ -41,6 +42,9 @@ QCoro::Task<Result<FirestoreDB::StoredPicture>> store(std::shared_ptr<FeedStore>
 
 QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> feedStore, QImage image)
 {
+    if (!PixelLimit::allows(image.size()) && !image.isNull())
+        co_return Error(QString::fromLatin1(FirestoreDB::kErrorDomain), FirestoreDB::PictureTooLarge,
+                        QStringLiteral("The picture has more than 4096 \u00d7 4096 pixels."));
     QFuture<QByteArray> encoding = QtConcurrent::run([image] { return PngEncoder::encode(image); });
     const QByteArray png = co_await encoding;
     if (png.isEmpty())

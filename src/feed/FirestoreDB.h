@@ -41,7 +41,8 @@ public:
     static std::shared_ptr<FeedStore> storeFor(const DeploymentSettings &settings, const QProcessEnvironment &environment);
 
     // The picture is encoded as PNG off this thread and stored as "generations/<UUID>". The URL is
-    // absent (without an error) when the store reported no metadata.
+    // absent (without an error) when the store reported no metadata. A picture over PixelLimit's
+    // pixel count fails with PictureTooLarge.
     void uploadImage(QImage image, UploadCompletion completion);
     QCoro::Task<Result<std::optional<QUrl>>> uploadImage(QImage image);
 
@@ -74,7 +75,7 @@ public:
     static QList<FeedGeneration> decodeDocuments(const QList<QJsonObject> &documents);
 
     static constexpr auto kErrorDomain = "FirestoreDB";
-    enum ErrorCode { EncodingFailed = 9401 };
+    enum ErrorCode { EncodingFailed = 9401, PictureTooLarge = 9402 };
 
 private:
     std::shared_ptr<FeedStore> m_store;

@@ -3,6 +3,7 @@
 #include "platform/Redaction.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -28,6 +29,7 @@ constexpr DeploymentSettings::Definition kDefinitions[] = {
      "https://firebaseremoteconfig.googleapis.com", false},
     {Key::FirebaseInstallationsUrl, "firebase.installationsUrl", "PIXOVERA_FIREBASE_INSTALLATIONS_URL",
      "https://firebaseinstallations.googleapis.com", false},
+    {Key::FirebaseIosBundleId, "firebase.iosBundleId", "PIXOVERA_FIREBASE_IOS_BUNDLE_ID", "", false},
     {Key::MixpanelToken, "mixpanel.token", "PIXOVERA_MIXPANEL_TOKEN", "", true},
     {Key::MixpanelUrl, "mixpanel.url", "PIXOVERA_MIXPANEL_URL", "https://api.mixpanel.com", false},
     {Key::AirtableUrl, "airtable.url", "PIXOVERA_AIRTABLE_URL", "https://api.airtable.com", false},
@@ -119,11 +121,18 @@ bool DeploymentSettings::hasFirebase() const
     return !raw(Key::FirebaseProjectId).isEmpty();
 }
 
+QString DeploymentSettings::secretsFile() const
+{
+    const QFileInfo settings(m_settingsFile);
+    return settings.dir().filePath(settings.completeBaseName() + QStringLiteral(".secrets"));
+}
+
 QString DeploymentSettings::dataDirectoryPath()
 {
     const QString directory = qEnvironmentVariable("PIXOVERA_DATA_DIR");
+    // Relative to the working directory at start-up; stored paths and file URLs must not depend on it.
     if (!directory.isEmpty())
-        return directory;
+        return QDir::cleanPath(QDir::current().absoluteFilePath(directory));
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pixovera");
 }
 

@@ -26,6 +26,7 @@ public:
         FirebaseStorageUrl,
         FirebaseRemoteConfigUrl,
         FirebaseInstallationsUrl,
+        FirebaseIosBundleId,
         MixpanelToken,
         MixpanelUrl,
         AirtableUrl,
@@ -66,8 +67,11 @@ public:
     bool hasFirebase() const;
 
     const QString &settingsFile() const { return m_settingsFile; }
-    // Where the application writes everything: $PIXOVERA_DATA_DIR or the platform's app data folder,
-    // made when missing.
+    // Where the secrets the application obtains at run time are kept: beside the settings file,
+    // named after it (pixovera.conf → pixovera.secrets).
+    QString secretsFile() const;
+    // Where the application writes everything: $PIXOVERA_DATA_DIR (made absolute against the working
+    // directory) or the platform's app data folder, made when missing.
     static QString dataDirectory();
     // The same path, without touching the disk.
     static QString dataDirectoryPath();

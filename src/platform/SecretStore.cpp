@@ -1,12 +1,18 @@
 #include "platform/SecretStore.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
 #include <QMutex>
 #include <QSettings>
 
 namespace {
+
+constexpr int kLockWaitMs = 10000;
 
 QMutex &storeMutex()
 {
@@ -14,9 +20,20 @@ QMutex &storeMutex()
     return mutex;
 }
 
-QString entryKey(const QString &name)
+// The entries of the secrets file; a removed entry stays as an empty text, so that the settings
+// file's former value of it is not read again.
+QJsonObject readEntries(const QString &path)
 {
-    return QStringLiteral("cache/") + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+Error writeError(const QString &path)
+{
+    return Error(QString::fromLatin1(SecretStore::kErrorDomain), SecretStore::WriteFailed,
+                 QStringLiteral("The secrets file %1 could not be written.").arg(path));
 }
 
 } // namespace
@@ -26,35 +43,42 @@ namespace SecretStore {
 Secret read(const QString &name)
 {
     QMutexLocker lock(&storeMutex());
-    QSettings file(DeploymentSettings::instance().settingsFile(), QSettings::IniFormat);
-    return Secret(file.value(entryKey(name)).toString());
+    const DeploymentSettings &settings = DeploymentSettings::instance();
+    const QJsonObject entries = readEntries(settings.secretsFile());
+    if (const QJsonValue value = entries.value(name); value.isString())
+        return Secret(value.toString());
+    const QSettings legacy(settings.settingsFile(), QSettings::IniFormat);
+    return Secret(legacy.value(QStringLiteral("cache/") + name).toString());
 }
 
-bool write(const QString &name, const Secret &value)
+Status write(const QString &name, const Secret &value)
 {
     return write({{name, value}});
 }
 
-bool write(const QList<std::pair<QString, Secret>> &values)
+Status write(const QList<std::pair<QString, Secret>> &values)
 {
     QMutexLocker lock(&storeMutex());
-    const QString path = DeploymentSettings::instance().settingsFile();
-    QSettings file(path, QSettings::IniFormat);
+    const QString path = DeploymentSettings::instance().secretsFile();
+    // Other processes of this installation write the same file.
+    QLockFile fileLock(path + QStringLiteral(".lock"));
+    if (!fileLock.tryLock(kLockWaitMs))
+        return writeError(path);
+    QJsonObject entries = readEntries(path);
     bool changed = false;
     for (const auto &[name, value] : values) {
-        if (file.value(entryKey(name)).toString() == value.reveal())
+        const QJsonValue stored = entries.value(name);
+        if (stored.isString() && stored.toString() == value.reveal())
             continue;
+        entries.insert(name, value.reveal());
         changed = true;
-        if (value.isEmpty())
-            file.remove(entryKey(name));
-        else
-            file.setValue(entryKey(name), value.reveal());
     }
     if (!changed)
-        return true;
-    file.sync();
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.status() == QSettings::NoError;
+        return Done{};
+    const QByteArray bytes = QJsonDocument(entries).toJson(QJsonDocument::Indented);
+    if (!AtomicFile::write(path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return writeError(path);
+    return Done{};
 }
 
 } // namespace SecretStore

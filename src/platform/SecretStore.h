@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "platform/Secret.h"
 
 #include <QList>
@@ -8,13 +9,18 @@
 #include <utility>
 
 // Secrets the application obtains at run time (activated access keys, installation tokens). They are
-// kept in the settings file, the one file allowed to hold secrets, never in the data directory.
+// kept in a file of their own beside the settings file (DeploymentSettings::secretsFile), readable by
+// its owner only, never in the data directory. The user's settings file is never written; entries
+// that older versions kept in its [cache] group are read from there until the own file has them.
 namespace SecretStore {
 
+inline constexpr auto kErrorDomain = "SecretStore";
+enum ErrorCode { WriteFailed = 8101 };
+
 Secret read(const QString &name);
-// An empty secret removes the entry. Returns false when the settings file cannot be written.
-bool write(const QString &name, const Secret &value);
+// An empty secret removes the entry.
+Status write(const QString &name, const Secret &value);
 // Several entries, in one write of the file (none when nothing changed).
-bool write(const QList<std::pair<QString, Secret>> &values);
+Status write(const QList<std::pair<QString, Secret>> &values);
 
 } // namespace SecretStore

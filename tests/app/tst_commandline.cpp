@@ -2,8 +2,16 @@
 
 #include "CommandRunner.h"
 #include "fakes/FakeAirtable.h"
+#include "fakes/FakeFirestore.h"
 #include "fakes/FakeMixpanel.h"
 #include "fakes/FakeRemoteConfig.h"
+#include "fakes/FakeTogether.h"
+#include "feed/EmbeddedFeedStore.h"
+#include "platform/firebase/FirestoreValue.h"
+#include "TaskWait.h"
+
+#include <QFileInfo>
+#include <QTimeZone>
 
 class TestCommandLine : public QObject
 {
@@ -58,7 +66,6 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("no command") << QStringList() << 0;
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
         QTest::newRow("unknown command") << QStringList{QStringLiteral("paint")} << 2;
         QTest::newRow("styles takes no arguments") << QStringList{QStringLiteral("styles"), QStringLiteral("x")} << 2;
@@ -138,6 +145,183 @@ private slots:
             QCOMPARE(valueOf(failed, QStringLiteral("imageResolution")), QStringLiteral("512"));
             verifyNoCanary(failed);
         }
+    }
+
+    // The user's settings file is only read: what the app obtains at run time goes to
+    // pixovera.secrets beside it, readable by its owner only.
+    void fetchedKeysGoToTheSecretsFile()
+    {
+        FakeRemoteConfig fake;
+        fake.serve({{QStringLiteral("falAIAPIKey"), QStringLiteral("canary-fal-key")}});
+        const QProcessEnvironment environment = installation(fake.baseUrl());
+        const QString settingsPath = environment.value(QStringLiteral("PIXOVERA_CONFIG"));
+        const QString secretsPath = QFileInfo(settingsPath).dir().filePath(QStringLiteral("pixovera.secrets"));
+        const QByteArray userFile = "; my own keys\n[together]\n# production\nbaseUrl=https://api.together.xyz\n";
+        const QFileDevice::Permissions userMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                  | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath).absolutePath()));
+        {
+            QFile file(settingsPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userFile);
+            QVERIFY(file.setPermissions(userMode));
+        }
+
+        const CommandResult fetched = runPixovera({QStringLiteral("config"), QStringLiteral("--fetch")}, environment);
+        QVERIFY2(fetched.exitCode == 0, qPrintable(fetched.err));
+        QCOMPARE(valueOf(fetched, QStringLiteral("falAIAPIKey")), QStringLiteral("set"));
+        verifyNoCanary(fetched);
+
+        QFile settings(settingsPath);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), userFile);
+        QCOMPARE(settings.permissions(), userMode);
+        QFile secrets(secretsPath);
+        QVERIFY(secrets.open(QIODevice::ReadOnly));
+        QVERIFY(secrets.readAll().contains("canary-fal-key"));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(secrets.permissions() & others, QFileDevice::Permissions());
+
+        const CommandResult later = runPixovera({QStringLiteral("config")}, environment);
+        QCOMPARE(later.exitCode, 0);
+        QCOMPARE(valueOf(later, QStringLiteral("falAIAPIKey")), QStringLiteral("set"));
+    }
+
+    // Fetched keys that cannot be kept make a failed fetch, not a silent one.
+    void unwritableSecretsFileFailsTheFetch()
+    {
+        FakeRemoteConfig fake;
+        fake.serve({{QStringLiteral("falAIAPIKey"), QStringLiteral("canary-fal-key")},
+                    {QStringLiteral("imageResolution"), QStringLiteral("512")}});
+        const QProcessEnvironment environment = installation(fake.baseUrl());
+        const QString settingsPath = environment.value(QStringLiteral("PIXOVERA_CONFIG"));
+        // A folder where the file belongs: no write can replace it, whoever runs the test.
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath).dir().filePath(QStringLiteral("pixovera.secrets"))));
+
+        const CommandResult fetched = runPixovera({QStringLiteral("config"), QStringLiteral("--fetch")}, environment);
+        QCOMPARE(fetched.exitCode, 1);
+        QVERIFY2(fetched.err.contains(QStringLiteral("Error fetching remote config: ")), qPrintable(fetched.err));
+        QVERIFY2(fetched.err.contains(QStringLiteral("pixovera.secrets")), qPrintable(fetched.err));
+        verifyNoCanary(fetched);
+
+        const CommandResult later = runPixovera({QStringLiteral("config")}, environment);
+        QCOMPARE(later.exitCode, 0);
+        QCOMPARE(valueOf(later, QStringLiteral("falAIAPIKey")), QStringLiteral("unset"));
+        QCOMPARE(valueOf(later, QStringLiteral("imageResolution")), QStringLiteral("800"));
+        QVERIFY(!QFileInfo::exists(settingsPath));
+    }
+
+    // What the Firebase services receive, as from the official SDKs: Installations and Remote
+    // Config get the API key and, when one is set, the bundle identifier; Firestore gets the app
+    // identifier and never the API key; the language is a BCP 47 tag, also under the C locale.
+    void firebaseRequestsIdentifyTheApp_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("bundle");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("C locale, bundle identifier") << QStringLiteral("C") << QStringLiteral("com.example.pixovera") << QStringLiteral("en-US");
+        QTest::newRow("Swiss German, none") << QStringLiteral("de_CH.UTF-8") << QString() << QStringLiteral("de-CH");
+    }
+    void firebaseRequestsIdentifyTheApp()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, bundle);
+        QFETCH(QString, language);
+        FakeRemoteConfig remote;
+        remote.serve({});
+        FakeFirestore firestore;
+        QProcessEnvironment environment = installation(remote.baseUrl());
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_FIRESTORE_URL"), firestore.baseUrl().toString());
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        if (!bundle.isEmpty())
+            environment.insert(QStringLiteral("PIXOVERA_FIREBASE_IOS_BUNDLE_ID"), bundle);
+
+        QCOMPARE(runPixovera({QStringLiteral("config"), QStringLiteral("--fetch")}, environment).exitCode, 0);
+        QCOMPARE(runPixovera({QStringLiteral("feed")}, environment).exitCode, 0);
+
+        const RecordedRequest creation = remote.installationCreations().value(0);
+        const RecordedRequest fetch = remote.fetches().value(0);
+        QCOMPARE(creation.header("x-goog-api-key"), QByteArray("canary-firebase-key"));
+        QCOMPARE(fetch.query.queryItemValue(QStringLiteral("key")), QStringLiteral("canary-firebase-key"));
+        for (const RecordedRequest &request : {creation, fetch}) {
+            QCOMPARE(request.header("X-Ios-Bundle-Identifier"), bundle.toUtf8());
+            QVERIFY(request.header("X-Firebase-GMPID").isEmpty());
+        }
+        QCOMPARE(fetch.json().value(QStringLiteral("language_code")).toString(), language);
+
+        const RecordedRequest query = firestore.queries().value(0);
+        QVERIFY(query.path.startsWith(QStringLiteral("/v1/projects/demo-project/")));
+        QVERIFY(!query.query.hasQueryItem(QStringLiteral("key")));
+        QCOMPARE(query.header("X-Firebase-GMPID"), QByteArray("1:1:ios:1"));
+        QVERIFY(query.header("X-Ios-Bundle-Identifier").isEmpty());
+    }
+
+    // Output that cannot be written is a failure, as for any command-line tool.
+    void unwritableOutputFails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("styles") << QStringList{QStringLiteral("styles")};
+        QTest::newRow("feed") << QStringList{QStringLiteral("feed")};
+        QTest::newRow("config") << QStringList{QStringLiteral("config")};
+        QTest::newRow("usage") << QStringList{QStringLiteral("--help")};
+    }
+    void unwritableOutputFails()
+    {
+        QFETCH(QStringList, arguments);
+        if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
+            QSKIP("needs /dev/full");
+        const QProcessEnvironment environment = installation();
+        {
+            EmbeddedFeedStore store(environment.value(QStringLiteral("PIXOVERA_DATA_DIR")) + QStringLiteral("/feed"));
+            const QJsonObject fields{
+                {QStringLiteral("imageUrl"), FirestoreValue::string(QStringLiteral("https://example.com/p.png"))},
+                {QStringLiteral("prompt"), FirestoreValue::string(QStringLiteral("a lighthouse"))},
+                {QStringLiteral("pattern"), FirestoreValue::string(QStringLiteral("Comic"))},
+                {QStringLiteral("createdAt"), *FirestoreValue::timestamp(QDateTime(QDate(2024, 3, 1), QTime(9, 0), QTimeZone::utc()))},
+                {QStringLiteral("userId"), FirestoreValue::string(QStringLiteral("U"))},
+                {QStringLiteral("nsfw"), FirestoreValue::boolean(false)},
+            };
+            QVERIFY(waitForTask(store.addDocument(QStringLiteral("generations"), fields)).ok());
+        }
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(PIXOVERA_BINARY), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 1, qPrintable(errors));
+        QVERIFY2(errors.contains(QStringLiteral("Standard output could not be written: ")), qPrintable(errors));
+
+        // Written where it can be, the same command succeeds.
+        const CommandResult written = runPixovera(arguments, environment);
+        QCOMPARE(written.exitCode, 0);
+        QVERIFY(!written.out.isEmpty());
+    }
+
+    // A relative data folder is taken from the working directory at start-up, so stored pictures
+    // get addresses that hold from anywhere.
+    void relativeDataFolderGivesAbsoluteAddresses()
+    {
+        FakeTogether together;
+        QProcessEnvironment environment = installation();
+        const QString folder = QFileInfo(environment.value(QStringLiteral("PIXOVERA_CONFIG"))).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), QStringLiteral("relative/data"));
+        environment.insert(QStringLiteral("PIXOVERA_TOGETHER_BASE_URL"), together.baseUrl().toString());
+
+        const CommandResult generated = runPixovera({QStringLiteral("generate"), QStringLiteral("a lighthouse")}, environment, 60000, folder);
+        QVERIFY2(generated.exitCode == 0, qPrintable(generated.err));
+        const CommandResult feed = runPixovera({QStringLiteral("feed")}, environment, 60000, folder);
+        QVERIFY2(feed.exitCode == 0, qPrintable(feed.err));
+        QCOMPARE(feed.jsonLines().size(), 1);
+        const QUrl stored(feed.jsonLines().first().value(QStringLiteral("imageUrl")).toString());
+        QCOMPARE(stored.scheme(), QStringLiteral("file"));
+        QVERIFY2(QDir::isAbsolutePath(stored.path()), qPrintable(stored.toString()));
+        QVERIFY2(stored.toLocalFile().startsWith(folder + QStringLiteral("/relative/data/feed/pictures/generations/")),
+                 qPrintable(stored.toString()));
+        QVERIFY(QFileInfo(stored.toLocalFile()).size() > 0);
     }
 
     void feedbackPostsOneRecordAndTracksIt_data()

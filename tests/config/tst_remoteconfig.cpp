@@ -27,7 +27,7 @@ public:
         }
         client = std::make_unique<RemoteConfigClient>(
             RemoteConfigClient::Project{QStringLiteral("demo-project"), QStringLiteral("1:123:ios:abc"), Secret(apiKey),
-                                        server.toString(), server.toString(), 500ms},
+                                        server.toString(), server.toString(), 500ms, QStringLiteral("com.example.pixovera")},
             dataDirectory, secretKeys);
         manager = std::make_unique<RemoteConfigManager>(*client, *settings);
     }
@@ -121,6 +121,7 @@ private slots:
         const RecordedRequest creation = fake.installationCreations().first();
         QCOMPARE(creation.path, QStringLiteral("/v1/projects/demo-project/installations"));
         QCOMPARE(creation.header("x-goog-api-key"), QByteArray("fake-api-key"));
+        QCOMPARE(creation.header("X-Ios-Bundle-Identifier"), QByteArray("com.example.pixovera"));
         const QString fid = creation.json().value(QStringLiteral("fid")).toString();
         QVERIFY(FirebaseInstallation::isValidFid(fid));
         QCOMPARE(creation.json().value(QStringLiteral("authVersion")).toString(), QStringLiteral("FIS_v2"));
@@ -131,8 +132,31 @@ private slots:
         QCOMPARE(fetches[0].query.queryItemValue(QStringLiteral("key")), QStringLiteral("fake-api-key"));
         QCOMPARE(fetches[0].header("X-Goog-Firebase-Installations-Auth"), QByteArray(FakeRemoteConfig::kAuthToken));
         QCOMPARE(fetches[0].json().value(QStringLiteral("app_instance_id")).toString(), fid);
+        QCOMPARE(fetches[0].header("X-Ios-Bundle-Identifier"), QByteArray("com.example.pixovera"));
+        // The tests run under the C locale.
+        QCOMPARE(fetches[0].json().value(QStringLiteral("language_code")).toString(), QStringLiteral("en-US"));
         QVERIFY(fetches[0].header("If-None-Match").isEmpty());
         QCOMPARE(fetches[1].header("If-None-Match"), QByteArray("etag-1"));
+    }
+
+    void languageCodeIsABcp47Tag_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("C") << QLocale::c() << QStringLiteral("en-US");
+        QTest::newRow("POSIX") << QLocale(QStringLiteral("POSIX")) << QStringLiteral("en-US");
+        QTest::newRow("en_US") << QLocale(QStringLiteral("en_US")) << QStringLiteral("en-US");
+        QTest::newRow("en_GB") << QLocale(QStringLiteral("en_GB")) << QStringLiteral("en-GB");
+        QTest::newRow("de_CH") << QLocale(QStringLiteral("de_CH")) << QStringLiteral("de-CH");
+        QTest::newRow("language only") << QLocale(QStringLiteral("pt")) << QStringLiteral("pt-BR");
+        QTest::newRow("script implied") << QLocale(QStringLiteral("zh_Hant_TW")) << QStringLiteral("zh-TW");
+        QTest::newRow("script not implied") << QLocale(QStringLiteral("sr_Latn_RS")) << QStringLiteral("sr-Latn-RS");
+    }
+    void languageCodeIsABcp47Tag()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, code);
+        QCOMPARE(RemoteConfigClient::languageCode(locale), code);
     }
 
     void fidsHaveTheFirebaseShape()
@@ -184,6 +208,9 @@ private slots:
         QTest::newRow("connection closed") << 5;
         QTest::newRow("installation refused") << 6;
         QTest::newRow("entries not an object") << 7;
+        // The official SDKs read this state as a server failure (as a 500).
+        QTest::newRow("state INSTANCE_STATE_UNSPECIFIED") << 8;
+        QTest::newRow("secrets file cannot be written") << 9;
     }
 
     void failuresKeepEarlierValues()
@@ -225,16 +252,35 @@ private slots:
             fake.answerFetchWith(FakeResponse::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("UPDATE")},
                                                                 {QStringLiteral("entries"), QStringLiteral("x")}}));
             break;
+        case 8:
+            fake.answerFetchWith(FakeResponse::json(QJsonObject{{QStringLiteral("state"), QStringLiteral("INSTANCE_STATE_UNSPECIFIED")}}));
+            break;
+        case 9:
+            fake.serve({{RemoteConfigKeys::imageResolution, QStringLiteral("1024")},
+                        {RemoteConfigKeys::openAIAPIKey, QStringLiteral("sk-canary-new")}});
+            break;
+        }
+        // A folder where the secrets file belongs: no write can replace it.
+        const QString secrets = DeploymentSettings::instance().secretsFile();
+        const QString secretsAside = secrets + QStringLiteral(".aside");
+        if (fault == 9) {
+            QVERIFY(QFile::rename(secrets, secretsAside));
+            QVERIFY(QDir().mkpath(secrets));
         }
         LogCapture log;
         Launch launch(data, fake.baseUrl());
         const auto result = launch.fetch();
+        if (fault == 9) {
+            QVERIFY(QDir(secrets).removeRecursively());
+            QVERIFY(QFile::rename(secretsAside, secrets));
+        }
         QVERIFY(!result.ok());
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(log.lines().first().startsWith(QStringLiteral("Error fetching remote config: ")));
         QVERIFY(log.lines().first().size() > QStringLiteral("Error fetching remote config: ").size());
         QVERIFY(!log.lines().first().contains(QStringLiteral("fake-api-key")));
         QCOMPARE(launch.manager->integerValue(RemoteConfigKeys::imageResolution), 640);
+        QCOMPARE(Launch(data, fake.baseUrl()).manager->integerValue(RemoteConfigKeys::imageResolution), 640);
     }
 
     void refusedConnectionAndMissingFirebaseKeepDefaults()

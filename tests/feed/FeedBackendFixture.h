@@ -33,9 +33,9 @@ public:
             m_storage = std::make_unique<FakeStorage>();
             HttpClient::Options http{std::chrono::seconds(2), std::chrono::seconds(5), 8 * 1024 * 1024};
             m_store = std::make_shared<FirebaseFeedStore>(
-                FirestoreClient::Config{FirebaseService{m_firestore->baseUrl(), false, Secret(QStringLiteral("test-key"))},
+                FirestoreClient::Config{FirebaseService{m_firestore->baseUrl(), false, QStringLiteral("1:1:ios:1")},
                                         QStringLiteral("demo-pixovera"), QStringLiteral("(default)"), http},
-                StorageClient::Config{FirebaseService{m_storage->baseUrl(), false, Secret()},
+                StorageClient::Config{FirebaseService{m_storage->baseUrl(), false, QStringLiteral("1:1:ios:1")},
                                       QStringLiteral("demo-pixovera.appspot.com"), http});
             m_downloader.policy().allowOrigin(m_storage->baseUrl());
         } else {

@@ -5,10 +5,56 @@
 #include "feed/FirestoreDB.h"
 #include "platform/firebase/FirestoreValue.h"
 
+#include <QDirIterator>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+
+// Makes this process's writes fail past a file size, as on a full disk: the kernel refuses to grow a
+// file beyond RLIMIT_FSIZE with EFBIG, the way a full file system refuses with ENOSPC. Unlike a
+// read-only folder, the file can still be created and opened, so only the writing itself fails,
+// which is what a nearly full disk does. SIGXFSZ is ignored so that the write returns the error.
+class FileSizeLimit final
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+// Every file under the folder, temporary ones included.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
 
 QJsonObject document(const QString &prompt, int minute, const QString &userId)
 {
@@ -118,6 +164,61 @@ private slots:
         QFile file(url.value().toLocalFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("bytes"));
+    }
+
+    // Small pictures sit in the file's buffer until it is closed, large ones are written at once;
+    // either way a write that fails leaves no file behind and is reported.
+    void failedWritesLeaveNoPicture_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("size");
+        QTest::newRow("nothing fits, small picture") << 0 << 5000;
+        QTest::newRow("part fits, small picture") << 1000 << 5000;
+        QTest::newRow("nothing fits, large picture") << 0 << 200000;
+        QTest::newRow("part fits, large picture") << 4096 << 200000;
+    }
+    void failedWritesLeaveNoPicture()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, size);
+        QTemporaryDir directory;
+        EmbeddedFeedStore store(directory.path());
+        const QString name = QStringLiteral("generations/0F8FAD5B-D9CB-469F-A165-70867728950E");
+        std::optional<Result<std::optional<StoredObject>>> stored;
+        {
+            FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.isActive());
+            stored = tryWaitForTask(store.putObject(name, QByteArray(size, 'p')), 10000);
+        }
+        QVERIFY(stored.has_value());
+        QVERIFY(!stored->ok());
+        QCOMPARE(stored->error().code(), int(EmbeddedFeedStore::WriteFailed));
+        QCOMPARE(filesUnder(store.pictureDirectory()), QStringList());
+        QCOMPARE(waitForTask(store.downloadUrl(StoredObject{name, {}})).error().code(), int(EmbeddedFeedStore::NotFound));
+    }
+
+    // What the generator stores: the upload fails, so there is no URL to write a document with.
+    void uploadOnAFullDiskFails()
+    {
+        QTemporaryDir directory;
+        auto store = std::make_shared<EmbeddedFeedStore>(directory.path());
+        FirestoreDB feed(store, [] { return std::optional<QString>(QStringLiteral("U")); });
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        std::optional<Result<std::optional<QUrl>>> uploaded;
+        {
+            FileSizeLimit full{0};
+            QVERIFY(full.isActive());
+            uploaded = tryWaitForTask(feed.uploadImage(picture), 10000);
+        }
+        QVERIFY(uploaded.has_value());
+        QVERIFY(!uploaded->ok());
+        QCOMPARE(filesUnder(store->pictureDirectory()), QStringList());
+
+        // With room again the same upload works.
+        const auto retried = waitForTask(feed.uploadImage(picture));
+        QVERIFY(retried.ok() && retried.value().has_value());
+        QVERIFY(QFileInfo(retried.value()->toLocalFile()).size() > 0);
     }
 
     void missingObjectHasNoUrl()

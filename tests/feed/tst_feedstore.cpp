@@ -296,6 +296,24 @@ private slots:
         QCOMPARE(calls, 1);
     }
 
+    // Over 4096 × 4096 pixels a picture is refused before it is converted, encoded or sent.
+    void picturesOverThePixelLimitAreNotStored_data() { FeedBackendFixture::addRows(); }
+    void picturesOverThePixelLimitAreNotStored()
+    {
+        QFETCH(Kind, kind);
+        FeedBackendFixture backend(kind);
+        QImage large(4097, 4096, QImage::Format_Grayscale8);
+        large.fill(Qt::gray);
+        const auto uploaded = waitForTask(backend.db().uploadImage(large));
+        QVERIFY(!uploaded.ok());
+        QCOMPARE(uploaded.error().domain(), QStringLiteral("FirestoreDB"));
+        QCOMPARE(uploaded.error().code(), int(FirestoreDB::PictureTooLarge));
+        if (backend.storage())
+            QVERIFY(backend.storage()->uploads().isEmpty());
+        else
+            QVERIFY(QDir(backend.embedded()->pictureDirectory()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     void failedWritesAreLogged_data() { FeedBackendFixture::addRows(); }
     void failedWritesAreLogged()
     {

@@ -20,15 +20,17 @@ HttpClient::Options quick()
     return HttpClient::Options{500ms, 2s, 1024 * 1024};
 }
 
-FirestoreClient firestoreAt(const QUrl &base, bool emulator = false)
+const QString kAppId = QStringLiteral("1:1234:ios:abcd");
+
+FirestoreClient firestoreAt(const QUrl &base)
 {
-    FirebaseService service{base, emulator, emulator ? Secret() : Secret(QStringLiteral("canary-key-1234"))};
-    return FirestoreClient(FirestoreClient::Config{service, QStringLiteral("demo-pixovera"), QStringLiteral("(default)"), quick()});
+    return FirestoreClient(FirestoreClient::Config{FirebaseService{base, false, kAppId}, QStringLiteral("demo-pixovera"),
+                                                   QStringLiteral("(default)"), quick()});
 }
 
-StorageClient storageAt(const QUrl &base, bool emulator = false)
+StorageClient storageAt(const QUrl &base)
 {
-    return StorageClient(StorageClient::Config{FirebaseService{base, emulator, Secret()}, QStringLiteral("demo.appspot.com"), quick()});
+    return StorageClient(StorageClient::Config{FirebaseService{base, false, kAppId}, QStringLiteral("demo.appspot.com"), quick()});
 }
 
 const QString kName = QStringLiteral("generations/0F8FAD5B-D9CB-469F-A165-70867728950E");
@@ -40,6 +42,7 @@ class TestFirebaseRest : public QObject
     Q_OBJECT
 
 private slots:
+    // Like the web SDK: the app identifier, no API key.
     void createDocumentSendsTheFieldsOnly()
     {
         FakeFirestore fake;
@@ -51,7 +54,8 @@ private slots:
 
         const RecordedRequest request = fake.creates().value(0);
         QCOMPARE(request.path, QStringLiteral("/v1/projects/demo-pixovera/databases/(default)/documents/generations"));
-        QCOMPARE(request.query.queryItemValue(QStringLiteral("key")), QStringLiteral("canary-key-1234"));
+        QVERIFY(request.query.isEmpty());
+        QCOMPARE(request.header("X-Firebase-GMPID"), kAppId.toUtf8());
         QCOMPARE(request.json(), (QJsonObject{{QStringLiteral("fields"), fields}}));
         QVERIFY(request.header("Content-Type").startsWith("application/json"));
         QVERIFY(request.header("Authorization").isEmpty());
@@ -113,8 +117,6 @@ private slots:
         QCOMPARE(result.error().code(), code);
         if (!description.isEmpty())
             QCOMPARE(result.error().describe(), description);
-        // The key travels in the URL; no error text may carry it.
-        QVERIFY(!result.error().describe().contains(QStringLiteral("canary-key-1234")));
     }
 
     void refusedConnectionIsAnError()
@@ -160,22 +162,7 @@ private slots:
     {
         QFETCH(QString, base);
         QFETCH(QString, expected);
-        QCOMPARE((FirebaseService{QUrl(base), false, Secret()}.url(QStringLiteral("/v1/x")).toString()), expected);
-    }
-
-    void keysTravelOnlyOverTls_data()
-    {
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<bool>("carriesKey");
-        QTest::newRow("https") << QStringLiteral("https://firestore.googleapis.com") << true;
-        QTest::newRow("loopback fake") << QStringLiteral("http://127.0.0.1:8080") << true;
-        QTest::newRow("plain http elsewhere") << QStringLiteral("http://firestore.example.com") << false;
-    }
-    void keysTravelOnlyOverTls()
-    {
-        QFETCH(QString, base);
-        QFETCH(bool, carriesKey);
-        QCOMPARE((FirebaseService{QUrl(base), false, Secret(QStringLiteral("k"))}.mayCarrySecrets()), carriesKey);
+        QCOMPARE((FirebaseService{QUrl(base), false, QString()}.url(QStringLiteral("/v1/x")).toString()), expected);
     }
 
     void emulatorReplacesTheServiceLikeTheSdks()
@@ -185,11 +172,13 @@ private slots:
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_API_KEY"), QStringLiteral("canary-key-1234"));
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_APP_ID"), kAppId);
         environment.insert(QStringLiteral("PIXOVERA_FIREBASE_STORAGE_BUCKET"), QStringLiteral("demo.appspot.com"));
         const DeploymentSettings plain(QStringLiteral("/nonexistent/pixovera.conf"), environment);
         QCOMPARE(FirebaseService::firestore(plain, environment).baseUrl, QUrl(QStringLiteral("https://firestore.googleapis.com")));
-        QCOMPARE(FirebaseService::firestore(plain, environment).apiKey.reveal(), QStringLiteral("canary-key-1234"));
-        QVERIFY(FirebaseService::storage(plain, environment).apiKey.isEmpty());
+        QCOMPARE(FirebaseService::firestore(plain, environment).appId, kAppId);
+        QCOMPARE(FirebaseService::storage(plain, environment).baseUrl, QUrl(QStringLiteral("https://firebasestorage.googleapis.com")));
+        QCOMPARE(FirebaseService::storage(plain, environment).appId, kAppId);
 
         environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), firestore.baseUrl().authority());
         environment.insert(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"), storage.baseUrl().authority());
@@ -199,6 +188,7 @@ private slots:
         QVERIFY(waitForTask(documents.createDocument(QStringLiteral("generations"), {})).ok());
         const RecordedRequest created = firestore.creates().value(0);
         QCOMPARE(created.header("Authorization"), QByteArray("Bearer owner"));
+        QCOMPARE(created.header("X-Firebase-GMPID"), kAppId.toUtf8());
         QVERIFY(!created.query.hasQueryItem(QStringLiteral("key")));
 
         StorageClient files(StorageClient::Config{FirebaseService::storage(settings, environment), QStringLiteral("demo.appspot.com"), quick()});
@@ -220,6 +210,8 @@ private slots:
         QCOMPARE(request.rawPath, QByteArray("/v0/b/demo.appspot.com/o"));
         QVERIFY(request.query.toString(QUrl::FullyEncoded).contains(QStringLiteral("name=generations%2F0F8FAD5B")));
         QCOMPARE(request.header("X-Goog-Upload-Protocol"), QByteArray("multipart"));
+        QCOMPARE(request.header("X-Firebase-GMPID"), kAppId.toUtf8());
+        QVERIFY(request.header("x-goog-api-key").isEmpty());
         QVERIFY(request.header("Content-Type").startsWith("multipart/related; boundary="));
         // The metadata part names the object and nothing else: no content type is sent.
         QVERIFY(request.body.contains("\r\n\r\n{\"name\":\"generations/0F8FAD5B-D9CB-469F-A165-70867728950E\"}\r\n"));
@@ -268,6 +260,7 @@ private slots:
                      + token);
         const auto metadata = waitForTask(client.metadata(kName));
         QVERIFY(metadata.ok());
+        QCOMPARE(fake.requests().last().header("X-Firebase-GMPID"), kAppId.toUtf8());
         QCOMPARE(StorageClient::firstDownloadToken(metadata.value()), std::optional<QString>(token));
         QCOMPARE(StorageClient::firstDownloadToken(QJsonObject{{QStringLiteral("downloadTokens"), QStringLiteral("t1,t2")}}),
                  std::optional<QString>(QStringLiteral("t1")));

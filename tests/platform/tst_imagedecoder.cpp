@@ -31,6 +31,38 @@ QByteArray pngAnnouncing(quint32 width, quint32 height)
            + pngChunk("IDAT", qCompress(QByteArray(64, '\0')).mid(4)) + pngChunk("IEND", {});
 }
 
+// A complete PNG of one colour (all bytes zero) at any size, as a service may send: a few hundred
+// kilobytes that decode to width × height × channels bytes. Deflated row by row, so that making it
+// takes no more memory than its output.
+QByteArray uniformPng(quint32 width, quint32 height, bool alpha)
+{
+    const int channels = alpha ? 4 : 3;
+    QByteArray header(13, '\0');
+    qToBigEndian(width, header.data());
+    qToBigEndian(height, header.data() + 4);
+    header[8] = 8;
+    header[9] = alpha ? 6 : 2;
+
+    const QByteArray row(1 + qsizetype(width) * channels, '\0'); // filter byte 0, then the pixels
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    QByteArray deflated;
+    char out[65536];
+    for (quint32 y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            deflated.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", deflated) + pngChunk("IEND", {});
+}
+
 // A GIF whose one frame is 1 × 1 on a canvas of the given size: the reader reports the frame's size
 // before decoding, the decoded picture has the canvas's.
 QByteArray gifOnCanvas(quint16 width, quint16 height)
@@ -65,6 +97,12 @@ private slots:
         QTest::newRow("header over the allocation limit") << pngAnnouncing(8000, 8000) << QSize();
         QTest::newRow("gif canvas taller than its header says") << gifOnCanvas(1, 32769) << QSize();
         QTest::newRow("gif canvas wider than its header says") << gifOnCanvas(9000, 1) << QSize();
+        // Pictures are bounded by their pixel count (4096 × 4096), not only by their sides: a
+        // picture of a service was 5600 × 5600 in 122 KB.
+        QTest::newRow("5600 x 5600 RGBA") << uniformPng(5600, 5600, true) << QSize();
+        QTest::newRow("one row over the pixel count") << uniformPng(8192, 2049, false) << QSize();
+        QTest::newRow("at the pixel count") << uniformPng(8192, 2048, true) << QSize(8192, 2048);
+        QTest::newRow("gif canvas over the pixel count") << gifOnCanvas(4200, 4200) << QSize();
     }
 
     void decode()

@@ -106,9 +106,33 @@ private slots:
         QCOMPARE(decoded->convertToFormat(format), image.convertToFormat(format));
     }
 
-    void nullImageGivesNothing()
+    // At most 4096 × 4096 pixels are encoded: converting and filtering a larger picture would take
+    // hundreds of megabytes.
+    void pictureSizes_data()
     {
-        QVERIFY(PngEncoder::encode(QImage()).isEmpty());
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("encoded");
+        QTest::newRow("null") << QSize() << false;
+        QTest::newRow("one row over") << QSize(4096, 4097) << false;
+        QTest::newRow("long side within, pixels over") << QSize(8000, 2100) << false;
+        QTest::newRow("at the limit") << QSize(8192, 2048) << true;
+    }
+    void pictureSizes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, encoded);
+        QImage image;
+        if (size.isValid()) {
+            image = QImage(size, QImage::Format_Grayscale8);
+            image.fill(Qt::gray);
+        }
+        QByteArray png = PngEncoder::encode(image);
+        QCOMPARE(!png.isEmpty(), encoded);
+        if (encoded) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::ReadOnly);
+            QCOMPARE(QImageReader(&buffer).size(), size);
+        }
     }
 
     void otherColourSpacesAreWrittenAsSrgb()

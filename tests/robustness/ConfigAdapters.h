@@ -34,7 +34,7 @@ public:
         const QString healthy = m_fake.baseUrl().toString();
         RemoteConfigClient::Project project{QStringLiteral("demo-project"), QStringLiteral("1:1:ios:1"), Secret(canary()),
                                             m_step == Step::Installations ? base.toString() : healthy,
-                                            m_step == Step::Fetch ? base.toString() : healthy, timeout};
+                                            m_step == Step::Fetch ? base.toString() : healthy, timeout, QString()};
         m_client = std::make_unique<RemoteConfigClient>(project, m_directory.path(), QSet<QString>());
         m_client->activate({{m_key, QStringLiteral("512")}});
         const DeploymentSettings settings(m_directory.filePath(QStringLiteral("none.conf")), QProcessEnvironment());

@@ -9,14 +9,14 @@
 
 #include <QImage>
 
-// Cloud Storage and Cloud Firestore through FirestoreDB, as the real project (API key, no emulator).
+// Cloud Storage and Cloud Firestore through FirestoreDB, as the real project (no emulator).
 namespace FaultMatrix {
 
 inline FirebaseService project(const QUrl &base)
 {
     FirebaseService service;
     service.baseUrl = base;
-    service.apiKey = Secret(canary());
+    service.appId = QStringLiteral("1:1:ios:1");
     return service;
 }
 

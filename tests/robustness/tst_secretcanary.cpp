@@ -13,7 +13,6 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 
 namespace {
 
@@ -68,7 +67,7 @@ FakeHttpServer::Handler echoingRefusal(int status)
 
 // Canary credentials in every secret setting and remote key; the real executable runs generations on
 // every route, configuration fetches, feedback and feed reads, with and without service failures. The
-// canaries may reach the fakes as credentials, and the settings file; nothing else.
+// canaries may reach the fakes as credentials, and the secrets file; nothing else.
 class TestSecretCanary : public QObject
 {
     Q_OBJECT
@@ -246,15 +245,18 @@ private slots:
         const auto sentKey = [](const FakeHttpServer &fake) {
             const QList<RecordedRequest> requests = fake.requests();
             return std::any_of(requests.begin(), requests.end(), [](const RecordedRequest &request) {
-                return request.query.queryItemValue(QStringLiteral("key")) == kFirebaseKey;
+                return request.query.queryItemValue(QStringLiteral("key")) == kFirebaseKey
+                       || request.header("x-goog-api-key") == kFirebaseKey.toUtf8();
             });
         };
         QVERIFY(sentHeader(m_together, "authorization", QStringLiteral("Bearer ") + kRemoteTogetherKey));
         QVERIFY(sentHeader(m_fal, "Authorization", QStringLiteral("Key ") + kRemoteFalKey));
         QVERIFY(sentHeader(m_openAI, "Authorization", QStringLiteral("Bearer ") + kRemoteOpenAIKey));
         QVERIFY(sentHeader(m_airtable, "Authorization", QStringLiteral("Bearer ") + kAirtableToken));
-        QVERIFY(sentKey(m_firestore));
         QVERIFY(sentKey(m_remote));
+        // The document and file stores get no API key, as from the web SDK.
+        QVERIFY(!m_firestore.requests().isEmpty() && !sentKey(m_firestore));
+        QVERIFY(!m_storage.requests().isEmpty() && !sentKey(m_storage));
         QVERIFY(!m_mixpanel.acceptedEvents().isEmpty());
     }
 
@@ -276,13 +278,17 @@ private slots:
         QVERIFY(events > 0);
     }
 
-    // Only the settings file keeps credentials: not one file of the data directory holds one.
-    void dataDirectoryHoldsNoCredential()
+    // Only the secrets file beside the settings file keeps credentials: no other file of the
+    // installation (data directory, settings file) holds one.
+    void onlyTheSecretsFileHoldsCredentials()
     {
+        const QString secrets = m_root.filePath(QStringLiteral("pixovera.secrets"));
         int files = 0;
-        QDirIterator it(dataDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(m_root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (path == secrets)
+                continue;
             QFile file(path);
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
             const QString leaked = firstForbidden(file.readAll());
@@ -292,9 +298,11 @@ private slots:
         QVERIFY(files > 0);
         QVERIFY(!settingsFile().startsWith(dataDirectory()));
         // Where the activated keys and installation tokens live instead.
-        QSettings settings(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(settings.value(QStringLiteral("cache/remoteConfig.openAIAPIKey")).toString(), kRemoteOpenAIKey);
-        QCOMPARE(settings.value(QStringLiteral("cache/firebaseAuthToken")).toString(), QString::fromLatin1(FakeRemoteConfig::kAuthToken));
+        QFile file(secrets);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject kept = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(kept.value(QStringLiteral("remoteConfig.openAIAPIKey")).toString(), kRemoteOpenAIKey);
+        QCOMPARE(kept.value(QStringLiteral("firebaseAuthToken")).toString(), QString::fromLatin1(FakeRemoteConfig::kAuthToken));
     }
 };
 

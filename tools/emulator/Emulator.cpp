@@ -38,6 +38,13 @@ Emulator::Emulator(quint16 port)
                           {QStringLiteral("openAIAPIKey"), key}});
 }
 
+void Emulator::setRecording(bool recording)
+{
+    for (FakeHttpServer *fake : std::initializer_list<FakeHttpServer *>{&m_together, &m_fal, &m_openAI, &m_firestore, &m_storage,
+                                                                        &m_remoteConfig, &m_mixpanel, &m_airtable})
+        fake->setRecording(recording);
+}
+
 bool Emulator::persistIn(const QString &directory, QString &error)
 {
     return m_firestore.persistIn(directory, error) && m_storage.persistIn(directory, error);

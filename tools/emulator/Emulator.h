@@ -31,6 +31,19 @@ public:
     // The PIXOVERA_* settings that point the application at this emulator, in a fixed order.
     QList<QPair<QString, QString>> environment() const;
 
+    // The services themselves, for an application run in the same process (end-to-end tests, the
+    // screenshot tour): to see what they received and to make them answer otherwise.
+    FakeTogether &together() { return m_together; }
+    FakeFal &fal() { return m_fal; }
+    FakeOpenAI &openAI() { return m_openAI; }
+    FakeFirestore &firestore() { return m_firestore; }
+    FakeStorage &storage() { return m_storage; }
+    FakeRemoteConfig &remoteConfig() { return m_remoteConfig; }
+    FakeMixpanel &mixpanel() { return m_mixpanel; }
+    FakeAirtable &airtable() { return m_airtable; }
+    // Keeps every request each service receives (off by default: the emulator runs for hours).
+    void setRecording(bool recording);
+
     static constexpr auto kPlaceholder = "emulator";
     static constexpr auto kProjectId = "demo-pixovera";
     static constexpr auto kAppId = "1:000000000000:web:0000000000000000000000";

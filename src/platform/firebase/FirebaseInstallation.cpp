@@ -1,5 +1,6 @@
 #include "platform/firebase/FirebaseInstallation.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Redaction.h"
 #include "platform/SecretStore.h"
 #include "platform/firebase/FirebaseService.h"
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -59,6 +59,15 @@ bool FirebaseInstallation::isValidFid(const QString &fid)
     return pattern.match(fid).hasMatch();
 }
 
+QNetworkRequest FirebaseInstallation::request(const QUrl &url) const
+{
+    QNetworkRequest prepared = FirebaseService::jsonRequest(url);
+    prepared.setRawHeader("x-goog-api-key", m_project.apiKey.reveal().toUtf8());
+    if (!m_project.iosBundleId.isEmpty())
+        prepared.setRawHeader("X-Ios-Bundle-Identifier", m_project.iosBundleId.toUtf8());
+    return prepared;
+}
+
 QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::credentials()
 {
     QFile file(m_stateFile);
@@ -86,13 +95,11 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::reg
     QUrl url(m_project.installationsUrl + QStringLiteral("/v1/projects/%1/installations").arg(m_project.projectId));
     if (!url.isValid())
         co_return installationError(-1003, QStringLiteral("Invalid URL"));
-    QNetworkRequest request = FirebaseService::jsonRequest(url);
-    request.setRawHeader("x-goog-api-key", m_project.apiKey.reveal().toUtf8());
     const QJsonObject body{{QStringLiteral("fid"), fid},
                            {QStringLiteral("authVersion"), QStringLiteral("FIS_v2")},
                            {QStringLiteral("appId"), m_project.appId},
                            {QStringLiteral("sdkVersion"), QString::fromLatin1(FirebaseService::kSdkVersion)}};
-    const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+    const auto answer = co_await HttpClient::send(request(url), "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
                                                   {m_project.timeout, m_project.timeout, 1024 * 1024});
     if (!answer)
         co_return answer.error();
@@ -111,7 +118,8 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::reg
         assigned = fid;
     const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch()
                              + parseDuration(authToken.value(QStringLiteral("expiresIn")).toString());
-    store(assigned, refresh, token, expiresAt);
+    if (const Status kept = store(assigned, refresh, token, expiresAt); !kept)
+        co_return kept.error();
     co_return Credentials{assigned, token};
 }
 
@@ -122,12 +130,11 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::ref
              + QStringLiteral("/v1/projects/%1/installations/%2/authTokens:generate").arg(m_project.projectId, fid));
     if (!url.isValid())
         co_return installationError(-1003, QStringLiteral("Invalid URL"));
-    QNetworkRequest request = FirebaseService::jsonRequest(url);
-    request.setRawHeader("x-goog-api-key", m_project.apiKey.reveal().toUtf8());
-    request.setRawHeader("Authorization", "FIS_v2 " + refreshToken.reveal().toUtf8());
+    QNetworkRequest authorised = request(url);
+    authorised.setRawHeader("Authorization", "FIS_v2 " + refreshToken.reveal().toUtf8());
     const QJsonObject body{
         {QStringLiteral("installation"), QJsonObject{{QStringLiteral("sdkVersion"), QString::fromLatin1(FirebaseService::kSdkVersion)}}}};
-    const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
+    const auto answer = co_await HttpClient::send(authorised, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
                                                   {m_project.timeout, m_project.timeout, 1024 * 1024});
     if (!answer)
         co_return answer.error();
@@ -142,21 +149,22 @@ QCoro::Task<Result<FirebaseInstallation::Credentials>> FirebaseInstallation::ref
         co_return installationError(-1, QStringLiteral("Token answer without a token."));
     const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch()
                              + parseDuration(reply.value(QStringLiteral("expiresIn")).toString());
-    store(fid, refreshToken, token, expiresAt);
+    if (const Status kept = store(fid, refreshToken, token, expiresAt); !kept)
+        co_return kept.error();
     co_return Credentials{fid, token};
 }
 
-void FirebaseInstallation::store(const QString &fid, const Secret &refreshToken, const Secret &authToken,
-                                 qint64 expiresAtMs)
+Status FirebaseInstallation::store(const QString &fid, const Secret &refreshToken, const Secret &authToken,
+                                   qint64 expiresAtMs)
 {
     Redaction::addSecret(refreshToken);
     Redaction::addSecret(authToken);
-    SecretStore::write({{kRefreshTokenName, refreshToken}, {kAuthTokenName, authToken}});
-    QSaveFile file(m_stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-        const QJsonObject state{{QStringLiteral("fid"), fid},
-                                {QStringLiteral("authTokenExpiresAtMs"), double(expiresAtMs)}};
-        file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    const Status secrets = SecretStore::write({{kRefreshTokenName, refreshToken}, {kAuthTokenName, authToken}});
+    if (!secrets)
+        return installationError(secrets.error().code(), QStringLiteral("The installation could not be kept: ")
+                                                             + secrets.error().describe());
+    const QJsonObject state{{QStringLiteral("fid"), fid}, {QStringLiteral("authTokenExpiresAtMs"), double(expiresAtMs)}};
+    if (!AtomicFile::write(m_stateFile, QJsonDocument(state).toJson(QJsonDocument::Compact)))
+        return installationError(-1, QStringLiteral("The installation could not be kept: %1 could not be written.").arg(m_stateFile));
+    return Done{};
 }

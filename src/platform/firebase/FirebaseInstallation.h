@@ -4,6 +4,7 @@
 #include "platform/Secret.h"
 
 #include <QCoroTask>
+#include <QNetworkRequest>
 #include <QString>
 
 #include <chrono>
@@ -21,6 +22,7 @@ public:
         QString appId;
         Secret apiKey;
         std::chrono::milliseconds timeout = std::chrono::seconds(60);
+        QString iosBundleId; // sent as X-Ios-Bundle-Identifier when set
     };
 
     struct Credentials
@@ -42,9 +44,12 @@ public:
     static constexpr auto kErrorDomain = "FirebaseInstallations";
 
 private:
+    QNetworkRequest request(const QUrl &url) const;
     QCoro::Task<Result<Credentials>> registerInstallation();
     QCoro::Task<Result<Credentials>> refreshToken(const QString &fid, const Secret &refreshToken);
-    void store(const QString &fid, const Secret &refreshToken, const Secret &authToken, qint64 expiresAtMs);
+    // Keeps the installation for later launches; an installation that cannot be kept would be
+    // registered anew on every launch.
+    Status store(const QString &fid, const Secret &refreshToken, const Secret &authToken, qint64 expiresAtMs);
 
     Project m_project;
     QString m_stateFile;

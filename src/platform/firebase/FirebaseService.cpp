@@ -2,7 +2,6 @@
 
 #include "platform/DeploymentSettings.h"
 #include "platform/Redaction.h"
-#include "platform/net/UrlOrigin.h"
 #include "platform/net/UrlPath.h"
 
 #include <QJsonArray>
@@ -11,14 +10,14 @@
 namespace {
 
 FirebaseService fromSettings(const DeploymentSettings &settings, DeploymentSettings::Key urlKey,
-                             const QProcessEnvironment &environment, const char *emulatorVariable, bool sendsApiKey)
+                             const QProcessEnvironment &environment, const char *emulatorVariable)
 {
-    if (const auto emulator = FirebaseService::emulatorUrl(environment.value(QString::fromLatin1(emulatorVariable))))
-        return FirebaseService::forEmulator(*emulator);
     FirebaseService service;
-    service.baseUrl = QUrl(settings.value(urlKey));
-    if (sendsApiKey)
-        service.apiKey = settings.secret(DeploymentSettings::Key::FirebaseApiKey);
+    if (const auto emulator = FirebaseService::emulatorUrl(environment.value(QString::fromLatin1(emulatorVariable))))
+        service = FirebaseService::forEmulator(*emulator);
+    else
+        service.baseUrl = QUrl(settings.value(urlKey));
+    service.appId = settings.value(DeploymentSettings::Key::FirebaseAppId);
     return service;
 }
 
@@ -35,15 +34,12 @@ QJsonObject errorObject(const QByteArray &body)
 
 FirebaseService FirebaseService::firestore(const DeploymentSettings &settings, const QProcessEnvironment &environment)
 {
-    return fromSettings(settings, DeploymentSettings::Key::FirebaseFirestoreUrl, environment,
-                        "FIRESTORE_EMULATOR_HOST", true);
+    return fromSettings(settings, DeploymentSettings::Key::FirebaseFirestoreUrl, environment, "FIRESTORE_EMULATOR_HOST");
 }
 
 FirebaseService FirebaseService::storage(const DeploymentSettings &settings, const QProcessEnvironment &environment)
 {
-    // Cloud Storage for Firebase takes no API key; its security rules decide.
-    return fromSettings(settings, DeploymentSettings::Key::FirebaseStorageUrl, environment,
-                        "FIREBASE_STORAGE_EMULATOR_HOST", false);
+    return fromSettings(settings, DeploymentSettings::Key::FirebaseStorageUrl, environment, "FIREBASE_STORAGE_EMULATOR_HOST");
 }
 
 FirebaseService FirebaseService::forEmulator(const QUrl &baseUrl)
@@ -74,11 +70,6 @@ QUrl FirebaseService::url(const QString &encodedPath) const
     return result;
 }
 
-bool FirebaseService::mayCarrySecrets() const
-{
-    return baseUrl.scheme() == QLatin1String("https") || UrlOrigin::isLoopbackHost(baseUrl.host());
-}
-
 Error FirebaseService::errorFromObject(const QString &domain, int status, const QJsonObject &error, const Secret &credential)
 {
     const QString message = Redaction::redacted(error.value(QStringLiteral("message")).toString(), {credential});
@@ -95,10 +86,9 @@ Error FirebaseService::errorFromAnswer(const QString &domain, const HttpClient::
 QCoro::Task<Result<HttpClient::Response>> FirebaseService::exchange(QNetworkRequest request, QByteArray verb, QByteArray body,
                                                                     HttpClient::Options http, QString errorDomain) const
 {
-    const Secret credential = apiKey;
     auto answer = co_await HttpClient::send(std::move(request), std::move(verb), std::move(body), http);
     if (answer && !answer.value().isSuccess())
-        co_return errorFromAnswer(errorDomain, answer.value(), credential);
+        co_return errorFromAnswer(errorDomain, answer.value());
     co_return answer;
 }
 
@@ -112,6 +102,8 @@ QNetworkRequest FirebaseService::jsonRequest(const QUrl &url)
 
 void FirebaseService::authorise(QNetworkRequest &request) const
 {
+    if (!appId.isEmpty())
+        request.setRawHeader("X-Firebase-GMPID", appId.toUtf8());
     if (emulator)
         request.setRawHeader("Authorization", "Bearer owner");
 }

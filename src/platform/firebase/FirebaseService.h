@@ -15,9 +15,10 @@
 
 class DeploymentSettings;
 
-// Where one Firebase REST service is reached and how its requests are authorised. Like the official
-// SDKs, an emulator named by its environment variable ("host:port") replaces the configured service:
-// plain http to that host, no API key, and the emulator's "Bearer owner" authorisation.
+// Where Cloud Firestore or Cloud Storage for Firebase is reached and how its requests are
+// authorised. As from the official web SDK, they carry the app identifier and no API key (security
+// rules decide). Like the SDKs, an emulator named by its environment variable ("host:port") replaces
+// the configured service: plain http to that host and the emulator's "Bearer owner" authorisation.
 struct FirebaseService
 {
     // Sent to the Installations and Remote Config services as the client's SDK version.
@@ -25,7 +26,7 @@ struct FirebaseService
 
     QUrl baseUrl;
     bool emulator = false;
-    Secret apiKey; // sent only to the real service
+    QString appId; // sent as X-Firebase-GMPID when set
 
     static FirebaseService firestore(const DeploymentSettings &settings, const QProcessEnvironment &environment);
     static FirebaseService storage(const DeploymentSettings &settings, const QProcessEnvironment &environment);
@@ -39,10 +40,8 @@ struct FirebaseService
     QUrl url(const QString &encodedPath) const;
     // A request for the URL that sends and accepts JSON.
     static QNetworkRequest jsonRequest(const QUrl &url);
-    // Adds the emulator's authorisation header.
+    // Adds the app identifier and the emulator's authorisation header.
     void authorise(QNetworkRequest &request) const;
-    // Whether an API key may be sent: never in clear text beyond this machine.
-    bool mayCarrySecrets() const;
 
     // Sends the request; an answer outside 2xx becomes an error of the domain (errorFromAnswer).
     QCoro::Task<Result<HttpClient::Response>> exchange(QNetworkRequest request, QByteArray verb, QByteArray body,

@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUrlQuery>
 
 namespace {
 
@@ -20,13 +19,7 @@ FirestoreClient::FirestoreClient(Config config)
 
 QNetworkRequest FirestoreClient::request(const QString &encodedPath) const
 {
-    QUrl url = m_config.service.url(encodedPath);
-    if (!m_config.service.emulator && !m_config.service.apiKey.isEmpty() && m_config.service.mayCarrySecrets()) {
-        QUrlQuery query;
-        query.addQueryItem(QStringLiteral("key"), QString::fromLatin1(QUrl::toPercentEncoding(m_config.service.apiKey.reveal())));
-        url.setQuery(query);
-    }
-    QNetworkRequest request = FirebaseService::jsonRequest(url);
+    QNetworkRequest request = FirebaseService::jsonRequest(m_config.service.url(encodedPath));
     m_config.service.authorise(request);
     return request;
 }
@@ -63,7 +56,7 @@ QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject st
                                                      QString::fromLatin1(kErrorDomain));
     if (!answer)
         co_return answer.error();
-    co_return parseQueryAnswer(answer.value().body, m_config.service.apiKey);
+    co_return parseQueryAnswer(answer.value().body);
 }
 
 Result<QList<QJsonObject>> FirestoreClient::parseQueryAnswer(const QByteArray &body, const Secret &credential)

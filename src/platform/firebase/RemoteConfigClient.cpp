@@ -1,5 +1,6 @@
 #include "platform/firebase/RemoteConfigClient.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Redaction.h"
 #include "platform/SecretStore.h"
 #include "platform/firebase/FirebaseService.h"
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -22,6 +22,11 @@ namespace {
 Error configError(int code, const QString &text)
 {
     return Error(QString::fromLatin1(RemoteConfigClient::kErrorDomain), code, text);
+}
+
+Error httpFailure(int status)
+{
+    return configError(RemoteConfigClient::FetchFailed, QStringLiteral("The fetch failed with HTTP status %1.").arg(status));
 }
 
 QString secretName(const QString &key)
@@ -75,16 +80,28 @@ bool RemoteConfigClient::hasActiveValue(const QString &key) const
     return m_active.contains(key);
 }
 
-void RemoteConfigClient::activate(QHash<QString, QString> entries)
+Status RemoteConfigClient::activate(QHash<QString, QString> entries)
 {
-    rememberSecrets(entries);
     QString etag;
     {
-        QWriteLocker lock(&m_lock);
-        m_active = entries;
+        QReadLocker lock(&m_lock);
         etag = m_etag;
     }
-    persist(entries, etag);
+    return activate(std::move(entries), etag);
+}
+
+Status RemoteConfigClient::activate(QHash<QString, QString> entries, const QString &etag)
+{
+    rememberSecrets(entries);
+    // Persisted first: values that would be gone at the next launch are not activated now either,
+    // and the ETag of an answer whose values were not kept must not be sent again.
+    const Status persisted = persist(entries, etag);
+    if (!persisted)
+        return persisted;
+    QWriteLocker lock(&m_lock);
+    m_active = std::move(entries);
+    m_etag = etag;
+    return Done{};
 }
 
 bool RemoteConfigClient::isConfigured() const
@@ -126,7 +143,7 @@ void RemoteConfigClient::rememberSecrets(const QHash<QString, QString> &values) 
     }
 }
 
-void RemoteConfigClient::persist(const QHash<QString, QString> &entries, const QString &etag)
+Status RemoteConfigClient::persist(const QHash<QString, QString> &entries, const QString &etag)
 {
     QJsonObject plain;
     QJsonArray secretKeys;
@@ -137,7 +154,10 @@ void RemoteConfigClient::persist(const QHash<QString, QString> &entries, const Q
         if (it != entries.constEnd())
             secretKeys.append(key);
     }
-    SecretStore::write(secrets);
+    const Status secretsWritten = SecretStore::write(secrets);
+    if (!secretsWritten)
+        return configError(NotKept, QStringLiteral("The fetched configuration could not be kept: ")
+                                        + secretsWritten.error().describe());
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         if (!m_secretKeys.contains(it.key()))
             plain.insert(it.key(), *it);
@@ -145,11 +165,10 @@ void RemoteConfigClient::persist(const QHash<QString, QString> &entries, const Q
     const QJsonObject stored{{QStringLiteral("entries"), plain},
                              {QStringLiteral("secretKeys"), secretKeys},
                              {QStringLiteral("etag"), etag}};
-    QSaveFile file(m_valuesFile);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(stored).toJson(QJsonDocument::Indented));
-        file.commit();
-    }
+    if (!AtomicFile::write(m_valuesFile, QJsonDocument(stored).toJson(QJsonDocument::Indented)))
+        return configError(NotKept, QStringLiteral("The fetched configuration could not be kept: %1 could not be written.")
+                                        .arg(m_valuesFile));
+    return Done{};
 }
 
 Result<std::optional<QHash<QString, QString>>> RemoteConfigClient::parseFetchAnswer(const QByteArray &body)
@@ -160,6 +179,9 @@ Result<std::optional<QHash<QString, QString>>> RemoteConfigClient::parseFetchAns
         return configError(InvalidAnswer, QStringLiteral("The fetch answer is not a JSON object."));
     const QJsonObject reply = document.object();
     const QString state = reply.value(QStringLiteral("state")).toString();
+    // The official SDKs treat this state as a server failure, as if the answer had been a 500.
+    if (state == QStringLiteral("INSTANCE_STATE_UNSPECIFIED"))
+        return httpFailure(500);
     const QJsonValue entriesValue = reply.value(QStringLiteral("entries"));
     if (entriesValue.isUndefined() && (state == QStringLiteral("NO_CHANGE") || state.isEmpty()))
         return std::optional<QHash<QString, QString>>();
@@ -176,13 +198,27 @@ Result<std::optional<QHash<QString, QString>>> RemoteConfigClient::parseFetchAns
     return std::optional<QHash<QString, QString>>(std::move(entries));
 }
 
+QString RemoteConfigClient::languageCode(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return QStringLiteral("en-US");
+    QStringList parts{QLocale::languageToCode(locale.language())};
+    // The script only where the language does not imply it (bcp47Name leaves implied parts out).
+    const QString script = QLocale::scriptToCode(locale.script());
+    if (!script.isEmpty() && locale.bcp47Name().split(QLatin1Char('-')).contains(script))
+        parts.append(script);
+    if (locale.territory() != QLocale::AnyTerritory)
+        parts.append(QLocale::territoryToCode(locale.territory()));
+    return parts.join(QLatin1Char('-'));
+}
+
 QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAndActivate()
 {
     if (!isConfigured())
         co_return configError(NotConfigured, QStringLiteral("Firebase is not configured (project, app id and API key are needed)."));
 
     FirebaseInstallation installation({m_project.installationsUrl, m_project.projectId, m_project.appId,
-                                       m_project.apiKey, m_project.timeout},
+                                       m_project.apiKey, m_project.timeout, m_project.iosBundleId},
                                       m_dataDirectory);
     const auto credentials = co_await installation.credentials();
     if (!credentials)
@@ -198,6 +234,8 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
 
     QNetworkRequest request = FirebaseService::jsonRequest(url);
     request.setRawHeader("X-Goog-Firebase-Installations-Auth", credentials.value().authToken.reveal().toUtf8());
+    if (!m_project.iosBundleId.isEmpty())
+        request.setRawHeader("X-Ios-Bundle-Identifier", m_project.iosBundleId.toUtf8());
     QString etag;
     {
         QReadLocker lock(&m_lock);
@@ -209,7 +247,7 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
                            {QStringLiteral("app_instance_id"), credentials.value().fid},
                            {QStringLiteral("app_instance_id_token"), credentials.value().authToken.reveal()},
                            {QStringLiteral("app_id"), m_project.appId},
-                           {QStringLiteral("language_code"), QLocale().name().replace(QLatin1Char('_'), QLatin1Char('-'))}};
+                           {QStringLiteral("language_code"), languageCode(QLocale())}};
 
     const auto answer = co_await HttpClient::send(request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact),
                                                   {m_project.timeout, m_project.timeout, 4 * 1024 * 1024});
@@ -219,18 +257,15 @@ QCoro::Task<Result<RemoteConfigClient::FetchStatus>> RemoteConfigClient::fetchAn
     if (response.statusCode == 304)
         co_return FetchStatus::UsingPreFetchedData;
     if (response.statusCode != 200)
-        co_return configError(FetchFailed, QStringLiteral("The fetch failed with HTTP status %1.").arg(response.statusCode));
+        co_return httpFailure(response.statusCode);
 
     auto parsed = parseFetchAnswer(response.body);
     if (!parsed)
         co_return parsed.error();
     if (!parsed.value())
         co_return FetchStatus::UsingPreFetchedData;
-    QHash<QString, QString> entries = std::move(*parsed.value());
-    {
-        QWriteLocker lock(&m_lock);
-        m_etag = QString::fromUtf8(response.header("ETag"));
-    }
-    activate(std::move(entries));
+    const Status activated = activate(std::move(*parsed.value()), QString::fromUtf8(response.header("ETag")));
+    if (!activated)
+        co_return activated.error();
     co_return FetchStatus::FetchedFromRemote;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QLocale>
 #include <QReadWriteLock>
 #include <QSet>
 #include <QString>
@@ -27,13 +28,14 @@ public:
         QString installationsUrl;
         QString remoteConfigUrl;
         std::chrono::milliseconds timeout = std::chrono::seconds(60); // each request of a fetch
+        QString iosBundleId; // sent as X-Ios-Bundle-Identifier with the API key when set
     };
 
     enum class FetchStatus { FetchedFromRemote, UsingPreFetchedData };
     static QString statusText(FetchStatus status);
 
     static constexpr auto kErrorDomain = "RemoteConfig";
-    enum ErrorCode { NotConfigured = 8001, FetchFailed = 8003, InvalidAnswer = 8004 };
+    enum ErrorCode { NotConfigured = 8001, FetchFailed = 8003, InvalidAnswer = 8004, NotKept = 8005 };
 
     // Values of the keys in secretKeys are persisted in the secret store, the others in the data
     // directory.
@@ -50,15 +52,21 @@ public:
     // nothing changed.
     static Result<std::optional<QHash<QString, QString>>> parseFetchAnswer(const QByteArray &body);
 
-    // Replaces the active values with these (and persists them).
-    void activate(QHash<QString, QString> entries);
+    // The fetch's "language_code": the locale as a BCP 47 tag with its region ("en-US", "de-CH",
+    // "sr-Latn-RS"); "en-US" for the C and POSIX locales.
+    static QString languageCode(const QLocale &locale);
+
+    // Replaces the active values with these once they are persisted; when they cannot be, the
+    // earlier values stay active and the error is returned.
+    Status activate(QHash<QString, QString> entries);
 
 private:
     bool isConfigured() const;
     void load();
     // The access keys among the values become known to the redaction of log lines.
     void rememberSecrets(const QHash<QString, QString> &values) const;
-    void persist(const QHash<QString, QString> &entries, const QString &etag);
+    Status activate(QHash<QString, QString> entries, const QString &etag);
+    Status persist(const QHash<QString, QString> &entries, const QString &etag);
 
     Project m_project;
     QString m_dataDirectory;

@@ -16,13 +16,13 @@ std::optional<QImage> decode(const QByteArray &bytes, Limits limits)
     reader.setAllocationLimit(limits.allocationLimitMegabytes);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > limits.maxSide || size.height() > limits.maxSide))
+    if (size.isValid() && (size.width() > limits.maxSide || size.height() > limits.maxSide || !PixelLimit::allows(size, limits.maxPixels)))
         return std::nullopt;
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;
     // The header may not tell the truth: a GIF's first frame can be small on a huge canvas.
-    if (image.width() > limits.maxSide || image.height() > limits.maxSide)
+    if (image.width() > limits.maxSide || image.height() > limits.maxSide || !PixelLimit::allows(image.size(), limits.maxPixels))
         return std::nullopt;
     return image;
 }

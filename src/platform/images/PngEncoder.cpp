@@ -1,5 +1,7 @@
 #include "platform/images/PngEncoder.h"
 
+#include "platform/images/PixelLimit.h"
+
 #include <QColorSpace>
 #include <QThread>
 #include <QtConcurrent>
@@ -116,7 +118,8 @@ namespace PngEncoder {
 
 QByteArray encode(const QImage &source)
 {
-    if (source.isNull())
+    // The copies below (colour space, format, filtered rows) each take about the picture's size.
+    if (source.isNull() || !PixelLimit::allows(source.size()))
         return {};
     QImage image = source;
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))

@@ -9,7 +9,7 @@
 // CPU work: call it off the GUI thread.
 namespace PngEncoder {
 
-// Empty when the image is null.
+// Empty when the image is null or has more pixels than PixelLimit allows.
 QByteArray encode(const QImage &image);
 
 // Whether the bytes start with the PNG file signature.

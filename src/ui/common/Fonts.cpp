@@ -1,19 +1,64 @@
 #include "ui/common/Fonts.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <initializer_list>
 
 namespace Fonts {
 
 namespace {
 
-constexpr auto kSansFamily = "Inter";
-constexpr auto kScriptFamily = "Dancing Script";
+// The faces standing in for the product's, first choice first; fontconfig knows what is installed,
+// so nothing here reads font files.
+const auto kSans = {"Inter"};
+const auto kScript = {"Dancing Script", "DancingScript"};
+const auto kHelvetica = {"Liberation Sans", "Arimo", "Inter"};
+constexpr auto kEmoji = "Noto Color Emoji";
 
-QFont family(const char *name)
+struct Faces
 {
-    QFont font{QString::fromLatin1(name)};
-    font.setStyleHint(QFont::SansSerif);
+    QString sans, script, helvetica, emoji;
+};
+
+QString firstInstalled(std::initializer_list<const char *> names, const QString &fallback)
+{
+    for (const char *name : names)
+        if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
+            return QString::fromLatin1(name);
+    return fallback;
+}
+
+Faces resolve()
+{
+    Faces faces;
+    const QString platform = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    faces.sans = firstInstalled(kSans, platform);
+    faces.script = firstInstalled(kScript, faces.sans);
+    faces.helvetica = firstInstalled(kHelvetica, faces.sans);
+    if (QFontDatabase::hasFamily(QString::fromLatin1(kEmoji)))
+        faces.emoji = QString::fromLatin1(kEmoji);
+    return faces;
+}
+
+const Faces &faces()
+{
+    static const Faces resolved = resolve();
+    return resolved;
+}
+
+// A font of a face with the colour emoji face behind it, so that emoji in a text are drawn in colour
+// rather than by whatever monochrome face the fallback would find. Only installed faces are listed:
+// a missing first face must not hand the text to the emoji face.
+QFont face(const QString &family, QFont::StyleHint hint)
+{
+    QStringList families{family};
+    if (!faces().emoji.isEmpty())
+        families.append(faces().emoji);
+    QFont font(family);
+    font.setFamilies(families);
+    font.setStyleHint(hint);
     return font;
 }
 
@@ -29,7 +74,7 @@ void setPoints(QFont &font, qreal points)
 
 QFont system(qreal points, QFont::Weight weight, bool italic)
 {
-    QFont font = family(kSansFamily);
+    QFont font = face(faces().sans, QFont::SansSerif);
     font.setWeight(weight);
     font.setItalic(italic);
     setPoints(font, points);
@@ -39,20 +84,20 @@ QFont system(qreal points, QFont::Weight weight, bool italic)
 QFont named(const QString &productName, qreal points)
 {
     QFont font;
-    if (productName == QStringLiteral("SignPainter")) {
-        font = family(kScriptFamily);
-        font.setStyleHint(QFont::Cursive);
-    } else if (productName == QStringLiteral("Avenir-Black")) {
-        font = family(kSansFamily);
+    if (productName == QLatin1String("SignPainter")) {
+        font = face(faces().script, QFont::Cursive);
+        font.setWeight(QFont::Bold);
+    } else if (productName == QLatin1String("Avenir-Black")) {
+        font = face(faces().sans, QFont::SansSerif);
         font.setWeight(QFont::Black);
-    } else if (productName == QStringLiteral("Avenir-Medium")) {
-        font = family(kSansFamily);
+    } else if (productName == QLatin1String("Avenir-Medium")) {
+        font = face(faces().sans, QFont::SansSerif);
         font.setWeight(QFont::Medium);
-    } else if (productName == QStringLiteral("Helvetica-Bold")) {
-        font = family(kSansFamily);
+    } else if (productName == QLatin1String("Helvetica-Bold")) {
+        font = face(faces().helvetica, QFont::SansSerif);
         font.setWeight(QFont::Bold);
     } else {
-        font = family(kSansFamily);
+        font = face(faces().sans, QFont::SansSerif);
     }
     setPoints(font, points);
     return font;

@@ -9,11 +9,23 @@ namespace ImageAssets {
 
 namespace {
 
+constexpr const char *kExtensions[] = {"png", "jpg", "jpeg"};
+
+// The stored picture of an asset name: the name's extension, if it has one of ours, does not matter,
+// as in an asset catalogue ("chatgpt.png" finds chatgpt.jpg).
 QString resourcePath(const QString &name)
 {
-    const QString base = QFileInfo(name).completeBaseName().isEmpty() ? name : QFileInfo(name).completeBaseName();
-    const QString stem = name.contains(QLatin1Char('.')) ? base : name;
-    for (const char *extension : {"png", "jpg", "jpeg"}) {
+    QString stem = name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        const QStringView suffix = QStringView(name).mid(dot + 1);
+        for (const char *extension : kExtensions)
+            if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+                stem = name.left(dot);
+    }
+    if (stem.isEmpty() || stem.contains(QLatin1Char('/')))
+        return {};
+    for (const char *extension : kExtensions) {
         const QString path = QStringLiteral(":/assets/") + stem + QLatin1Char('.') + QLatin1String(extension);
         if (QFileInfo::exists(path))
             return path;
@@ -50,7 +62,12 @@ bool exists(const QString &name)
 
 QPixmap symbol(const QString &name, const QColor &tint, const QSize &points, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(QStringLiteral(":/icons/") + name + QStringLiteral(".svg"));
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || points.isEmpty() || devicePixelRatio <= 0)
+        return {};
+    const QString path = QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+    if (!QFileInfo::exists(path))
+        return {};
+    QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return {};
     QPixmap pixmap(points * devicePixelRatio);

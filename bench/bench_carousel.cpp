@@ -1,0 +1,162 @@
+#include "platform/Log.h"
+
+#include "engine/StyleCatalogue.h"
+#include "ui/common/ImageAssets.h"
+#include "ui/generator/HapticCarousel.h"
+#include "ui/generator/HapticCarouselDataSource.h"
+#include "ui/generator/PatternSelectorCell.h"
+#include "ui/generator/ScaledCenterCarouselPaginator.h"
+#include "ui/generator/ScaledCenterCarouselPaginatorDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+// One scroll step of the style carousel: the content offset moves, the layout computes all 18 frames
+// afresh, cells scroll in and out of the pool, and the strip is painted (QWidget::repaint, synchronous,
+// into the offscreen platform's raster backing store). Budget: 4 ms. Phone: a 360 × 90 strip of
+// 50 × 66 cells; tablet: 680 × 120 of 60 × 75; centre × 1.3. Run with QT_SCALE_FACTOR=2 for HiDPI.
+// Reference: painting the same strip without moving it.
+
+namespace {
+
+class Styles final : public HapticCarouselDataSource
+{
+public:
+    int numberOfItems(HapticCarousel *) const override { return StyleCatalogue::kCount; }
+    PatternSelectorCell *cellForItem(HapticCarousel *carousel, int item) override
+    {
+        PatternSelectorCell *cell = carousel->dequeueReusableCell(item);
+        cell->setPattern(StyleCatalogue::patternAt(item));
+        return cell;
+    }
+};
+
+class Screen final : public ScaledCenterCarouselPaginatorDelegate
+{
+public:
+    void paginatorDidSelectItem(HapticCarousel *, int index) override { selected = index; }
+    int selected = 0;
+};
+
+// Until the style pictures are compiled in, stand-ins of a plausible asset size go where
+// ImageAssets finds them first, so that painting includes the thumbnails. Real assets win.
+bool providePictures()
+{
+    QPixmapCache::setCacheLimit(64 * 1024);
+    int hue = 0;
+    for (const Pattern &pattern : StyleCatalogue::allPatterns()) {
+        if (ImageAssets::exists(pattern.resourceName()))
+            continue;
+        QImage picture(512, 384, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 512, 384);
+        gradient.setColorAt(0, QColor::fromHsv(hue, 160, 230));
+        gradient.setColorAt(1, QColor::fromHsv((hue + 90) % 360, 200, 120));
+        painter.fillRect(picture.rect(), gradient);
+        painter.end();
+        hue = (hue + 20) % 360;
+        const QPixmap pixmap = QPixmap::fromImage(picture);
+        QPixmapCache::insert(QStringLiteral("asset:") + pattern.resourceName(), pixmap);
+        if (ImageAssets::pixmap(pattern.resourceName()).cacheKey() != pixmap.cacheKey())
+            return false;
+    }
+    return true;
+}
+
+struct Strip
+{
+    explicit Strip(bool tablet)
+    {
+        const QSizeF normal = tablet ? QSizeF(60, 75) : QSizeF(50, 66);
+        carousel = std::make_unique<HapticCarousel>(normal * 1.3, normal, &window);
+        carousel->setDecelerationRate(HapticCarousel::DecelerationRate::fast);
+        carousel->setDataSource(&styles);
+        paginator = std::make_unique<ScaledCenterCarouselPaginator>(carousel.get(), &screen);
+        const QSize size = tablet ? QSize(680, 120) : QSize(360, 90);
+        window.setAutoFillBackground(true);
+        window.resize(size);
+        carousel->resize(size);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+
+    QWidget window;
+    Styles styles;
+    Screen screen;
+    std::unique_ptr<HapticCarousel> carousel;
+    std::unique_ptr<ScaledCenterCarouselPaginator> paginator;
+    bool exposed = false;
+};
+
+void BM_CarouselScrollStep(benchmark::State &state)
+{
+    if (!providePictures()) {
+        state.SkipWithError("stand-in pictures are not found by ImageAssets");
+        return;
+    }
+    Strip strip(state.range(0) == 1);
+    if (!strip.exposed) {
+        state.SkipWithError("window not exposed");
+        return;
+    }
+    const qreal end = (StyleCatalogue::kCount - 1) * strip.carousel->carouselLayout().normalCell().width();
+    // 7 points a step, back and forth over the whole strip: items pass the centre at every phase.
+    qreal x = 0;
+    qreal step = 7;
+    for (auto _ : state) {
+        x += step;
+        if (x > end || x < 0) {
+            step = -step;
+            x += 2 * step;
+        }
+        strip.carousel->setContentOffset(QPointF(x, 0), false);
+        strip.carousel->repaint();
+    }
+    state.counters["dpr"] = strip.window.devicePixelRatioF();
+    state.counters["cells"] = double(strip.carousel->findChildren<PatternSelectorCell *>().size());
+}
+BENCHMARK(BM_CarouselScrollStep)->ArgName("tablet")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CarouselPaintOnly(benchmark::State &state)
+{
+    if (!providePictures()) {
+        state.SkipWithError("stand-in pictures are not found by ImageAssets");
+        return;
+    }
+    Strip strip(state.range(0) == 1);
+    if (!strip.exposed) {
+        state.SkipWithError("window not exposed");
+        return;
+    }
+    strip.carousel->setContentOffset(QPointF(125, 0), false);
+    for (auto _ : state)
+        strip.carousel->repaint();
+}
+BENCHMARK(BM_CarouselPaintOnly)->ArgName("tablet")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir directory;
+    qputenv("PIXOVERA_DATA_DIR", directory.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("PIXOVERA_CONFIG", directory.filePath(QStringLiteral("pixovera.conf")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("PIXOVERA_BENCH_LOG"))
+        Log::setSink([](const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#include "app/TabBar.h"
+
+#include "app/TabBarItem.h"
+
+#include <QPainter>
+
+TabBar::TabBar(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedHeight(kHeight);
+    setAccessibleName(QStringLiteral("Tabs"));
+}
+
+void TabBar::addItem(const QString &title, const QString &symbol)
+{
+    auto *item = new TabBarItem(title, symbol, this);
+    item->setTintColor(m_tint);
+    const int index = int(m_items.size());
+    connect(item, &TabBarItem::clicked, this, [this, index] { Q_EMIT itemTapped(index); });
+    m_items.append(item);
+    item->show();
+    layoutItems();
+}
+
+TabBarItem *TabBar::item(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+}
+
+void TabBar::setSelectedIndex(int index)
+{
+    m_selected = index;
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items.at(i)->setSelected(i == index);
+}
+
+void TabBar::setTintColor(const QColor &color)
+{
+    m_tint = color;
+    for (TabBarItem *item : std::as_const(m_items))
+        item->setTintColor(color);
+}
+
+void TabBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0xF9, 0xF9, 0xF9));
+    painter.fillRect(QRect(0, 0, width(), 1), QColor(0, 0, 0, 40));
+}
+
+void TabBar::resizeEvent(QResizeEvent *event)
+{
+    layoutItems();
+    QWidget::resizeEvent(event);
+}
+
+void TabBar::layoutItems()
+{
+    if (m_items.isEmpty())
+        return;
+    // Items share the width, but never stretch wider than a comfortable target on a large window.
+    const int itemWidth = qMin(width() / int(m_items.size()), 160);
+    const int left = (width() - itemWidth * int(m_items.size())) / 2;
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items.at(i)->setGeometry(left + i * itemWidth, 1, itemWidth, height() - 1);
+}

@@ -1,0 +1,582 @@
+#include "platform/widgets/InputBar.h"
+
+#include "platform/Localization.h"
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kPadTop = 7;
+constexpr int kPadBottom = 7;
+constexpr int kPadLeft = 12;
+constexpr int kPadRight = 8;
+constexpr int kGap = 6;
+constexpr int kSendWidth = 84;
+constexpr int kSendHeight = 36;
+constexpr int kFieldPadX = 14;
+constexpr int kFieldPadY = 6;
+constexpr int kFieldRadius = 18;
+constexpr int kDocumentMargin = 2;
+constexpr int kTextPixels = 16;
+constexpr quint64 kScrollGestureGapMs = 300;
+
+const QColor kFieldFill(0xF2, 0xF2, 0xF7);
+const QColor kFieldBorder(0x3C, 0x3C, 0x43, 0x1F);
+const QColor kFieldFocusBorder(0x3B, 0x82, 0xF6, 0x80);
+const QColor kHairline(0x3C, 0x3C, 0x43, 0x36);
+
+bool isKeyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
+// The send button: its title shrinks to fit, and a spinner of twelve fading spokes can take its place.
+class InputBar::SendButton final : public QAbstractButton
+{
+public:
+    explicit SendButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+    void setSpinning(bool spinning)
+    {
+        if (spinning == isSpinning())
+            return;
+        if (spinning) {
+            m_spin = new QVariantAnimation(this);
+            m_spin->setStartValue(0);
+            m_spin->setEndValue(12);
+            m_spin->setDuration(1000);
+            m_spin->setLoopCount(-1);
+            QObject::connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+                const int step = value.toInt() % 12;
+                if (step != m_step) {
+                    m_step = step;
+                    update();
+                }
+            });
+            m_spin->start(QAbstractAnimation::DeleteWhenStopped);
+            setAccessibleDescription(Localization::text("In progress"));
+        } else {
+            m_spin->stop();
+            m_spin = nullptr;
+            setAccessibleDescription({});
+        }
+        update();
+    }
+    bool isSpinning() const { return m_spin != nullptr; }
+
+    QSize sizeHint() const override { return {kSendWidth, kSendHeight}; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = isKeyboardReason(event->reason());
+        QAbstractButton::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = false;
+        QAbstractButton::focusOutEvent(event);
+        update();
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor colour = m_color;
+        if (!isEnabled())
+            colour.setAlphaF(0.38f);
+        else if (isDown())
+            colour.setAlphaF(0.55f);
+        if (m_keyboardFocus && hasFocus()) {
+            QColor ring = m_color;
+            ring.setAlphaF(0.6f);
+            painter.setPen(QPen(ring, 1.5));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
+        }
+        if (isSpinning()) {
+            paintSpinner(painter, colour);
+            return;
+        }
+        // The title keeps its bold face and gives up size, down to 10 points, before it is elided.
+        QFont title = font();
+        title.setWeight(QFont::Bold);
+        const int room = width() - 8;
+        for (int pixels = 17; pixels >= 10; --pixels) {
+            title.setPixelSize(pixels);
+            if (QFontMetrics(title).horizontalAdvance(text()) <= room)
+                break;
+        }
+        painter.setFont(title);
+        painter.setPen(colour);
+        painter.drawText(rect(), Qt::AlignCenter, QFontMetrics(title).elidedText(text(), Qt::ElideRight, room));
+    }
+
+private:
+    void paintSpinner(QPainter &painter, const QColor &colour) const
+    {
+        const QPointF centre = QRectF(rect()).center();
+        const qreal outer = 10.0;
+        const qreal inner = 5.0;
+        for (int spoke = 0; spoke < 12; ++spoke) {
+            // The spoke at the current step is the darkest; the ones behind it fade out.
+            const int age = (m_step - spoke + 12) % 12;
+            QColor shade = colour;
+            shade.setAlphaF(colour.alphaF() * float(1.0 - age / 14.0));
+            const qreal angle = spoke * std::numbers::pi / 6.0 - std::numbers::pi / 2.0;
+            const QPointF direction(std::cos(angle), std::sin(angle));
+            painter.setPen(QPen(shade, 2.2, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(centre + direction * inner, centre + direction * outer);
+        }
+    }
+
+    QColor m_color = QColor(0x3B, 0x82, 0xF6);
+    QVariantAnimation *m_spin = nullptr;
+    int m_step = 0;
+    bool m_keyboardFocus = false;
+};
+
+InputBar::InputBar(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::PlaceholderText, QColor(0x3C, 0x3C, 0x43, 0x73));
+    setPalette(colours);
+
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setFrameShape(QFrame::NoFrame);
+    m_textView->setBackgroundVisible(false);
+    m_textView->viewport()->setAutoFillBackground(false);
+    m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_textView->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 7px; background: transparent; margin: 4px 2px 4px 0; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 0.28); border-radius: 2px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_textView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_textView->setTabChangesFocus(true);
+    QFont font = m_textView->font();
+    font.setPixelSize(kTextPixels);
+    m_textView->setFont(font);
+    m_textView->document()->setDocumentMargin(kDocumentMargin);
+    m_textView->installEventFilter(this);
+    m_textView->viewport()->installEventFilter(this);
+
+    m_sendButton = new SendButton(this);
+    m_sendButton->setEnabled(false);
+    setSendTitle(Localization::text("Send"));
+
+    connect(m_textView, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            m_sendButton->setEnabled(hasContent());
+        updateTextDirection();
+        updateHeight();
+    });
+    connect(m_sendButton, &QAbstractButton::clicked, this, &InputBar::press);
+
+    resize(sizeHint());
+    if (parent)
+        pinToParent();
+}
+
+InputBar::~InputBar() = default;
+
+QString InputBar::text() const
+{
+    return m_textView->toPlainText();
+}
+
+void InputBar::setText(const QString &text)
+{
+    m_settingText = true;
+    m_textView->setPlainText(text);
+    m_settingText = false;
+    m_textView->moveCursor(QTextCursor::End);
+}
+
+QString InputBar::placeholder() const
+{
+    return m_textView->placeholderText();
+}
+
+void InputBar::setPlaceholder(const QString &placeholder)
+{
+    m_textView->setPlaceholderText(placeholder);
+    m_textView->setAccessibleName(placeholder);
+    updateHeight();
+}
+
+void InputBar::setSendTitle(const QString &title)
+{
+    m_sendButton->setText(title);
+    m_sendButton->setAccessibleName(title);
+}
+
+QString InputBar::sendTitle() const
+{
+    return m_sendButton->text();
+}
+
+void InputBar::setSendTitleColor(const QColor &color)
+{
+    m_sendButton->setColor(color);
+}
+
+void InputBar::setSendEnabled(bool enabled)
+{
+    m_sendButton->setEnabled(enabled);
+}
+
+bool InputBar::isSendEnabled() const
+{
+    return m_sendButton->isEnabled();
+}
+
+void InputBar::startSpinner()
+{
+    m_sendButton->setSpinning(true);
+}
+
+void InputBar::stopSpinner()
+{
+    m_sendButton->setSpinning(false);
+}
+
+bool InputBar::isSpinning() const
+{
+    return m_sendButton->isSpinning();
+}
+
+void InputBar::focusTextView()
+{
+    m_textView->setFocus(Qt::OtherFocusReason);
+}
+
+void InputBar::endEditing()
+{
+    if (m_textView->hasFocus())
+        m_textView->clearFocus();
+}
+
+QAbstractButton *InputBar::sendButton() const
+{
+    return m_sendButton;
+}
+
+bool InputBar::hasContent() const
+{
+    // Stops at the first visible character, so a long text costs no more than a short one.
+    for (QTextBlock block = m_textView->document()->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        for (const QChar c : line) {
+            if (!c.isSpace())
+                return true;
+        }
+    }
+    return false;
+}
+
+void InputBar::press()
+{
+    if (m_sendButton->isEnabled())
+        Q_EMIT sendPressed(text());
+}
+
+void InputBar::updateTextDirection()
+{
+    // A plain text view lays every paragraph out in one direction; the text's first letters choose it,
+    // so a prompt in Arabic or Hebrew starts at the right edge.
+    Qt::LayoutDirection direction = layoutDirection();
+    bool decided = false;
+    for (QTextBlock block = m_textView->document()->begin(); block.isValid() && !decided; block = block.next()) {
+        const QString line = block.text();
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            char32_t code = line.at(i).unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(line.at(i), line.at(i + 1));
+                ++i;
+            }
+            const QChar::Direction strong = QChar::direction(code);
+            if (strong == QChar::DirL || strong == QChar::DirR || strong == QChar::DirAL) {
+                direction = strong == QChar::DirL ? Qt::LeftToRight : Qt::RightToLeft;
+                decided = true;
+                break;
+            }
+        }
+    }
+    QTextDocument *document = m_textView->document();
+    QTextOption option = document->defaultTextOption();
+    if (option.textDirection() == direction)
+        return;
+    option.setTextDirection(direction);
+    // The plain layout takes the alignment as it stands: right means the right edge.
+    option.setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    document->setDefaultTextOption(option);
+}
+
+int InputBar::textHeight() const
+{
+    // The height of the first lines as laid out, up to the most the bar shows before it scrolls.
+    QTextDocument *document = m_textView->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    qreal height = 0;
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && lines < kMaximumLines; block = block.next()) {
+        const QRectF bounds = layout->blockBoundingRect(block);
+        const QTextLayout *text = block.layout();
+        const int count = text ? text->lineCount() : 0;
+        if (count == 0) {
+            height += bounds.height() > 0 ? bounds.height() : m_textView->fontMetrics().lineSpacing();
+            ++lines;
+            continue;
+        }
+        for (int i = 0; i < count && lines < kMaximumLines; ++i, ++lines)
+            height += text->lineAt(i).height();
+    }
+    if (document->isEmpty() && !m_textView->placeholderText().isEmpty()) {
+        // An empty view shows its placeholder whole, wrapped as the view draws it.
+        const int width = qMax(1, m_textView->viewport()->width() - 2 * kDocumentMargin);
+        const QRect wrapped = m_textView->fontMetrics().boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap,
+                                                                     m_textView->placeholderText());
+        const int spacing = m_textView->fontMetrics().lineSpacing();
+        height = qMin(wrapped.height(), kMaximumLines * spacing);
+    } else if (lines == 0) {
+        height = m_textView->fontMetrics().lineSpacing();
+    }
+    return int(std::ceil(height)) + 2 * kDocumentMargin + 1;
+}
+
+int InputBar::barHeight() const
+{
+    const int field = qMax(kSendHeight, textHeight() + 2 * kFieldPadY);
+    return qMax(kRestingHeight, kPadTop + field + kPadBottom);
+}
+
+QSize InputBar::sizeHint() const
+{
+    return {390, barHeight()};
+}
+
+QRect InputBar::fieldRect() const
+{
+    const int w = qMax(0, width() - kPadLeft - kGap - kSendWidth - kPadRight);
+    return {kPadLeft, kPadTop, w, qMax(0, height() - kPadTop - kPadBottom)};
+}
+
+void InputBar::layoutChildren()
+{
+    m_textView->setGeometry(fieldRect().adjusted(kFieldPadX, kFieldPadY, -kFieldPadX / 2, -kFieldPadY));
+    m_sendButton->setGeometry(width() - kPadRight - kSendWidth, height() - kPadBottom - kSendHeight, kSendWidth, kSendHeight);
+}
+
+void InputBar::updateHeight()
+{
+    const int wanted = barHeight();
+    if (wanted == height())
+        return;
+    if (m_pinnedTo)
+        setGeometry(0, m_pinnedTo->height() - wanted, m_pinnedTo->width(), wanted);
+    else
+        resize(width(), wanted);
+    m_textView->ensureCursorVisible();
+}
+
+void InputBar::pinToParent()
+{
+    if (m_pinnedTo == parentWidget())
+        return;
+    if (m_pinnedTo)
+        m_pinnedTo->removeEventFilter(this);
+    m_pinnedTo = parentWidget();
+    if (!m_pinnedTo)
+        return;
+    m_pinnedTo->installEventFilter(this);
+    const int h = barHeight();
+    setGeometry(0, m_pinnedTo->height() - h, m_pinnedTo->width(), h);
+    raise();
+}
+
+bool InputBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        pinToParent();
+    return QWidget::event(event);
+}
+
+void InputBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+bool InputBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pinnedTo && event->type() == QEvent::Resize) {
+        const int h = barHeight();
+        setGeometry(0, m_pinnedTo->height() - h, m_pinnedTo->width(), h);
+    } else if (watched == m_textView) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return filterTextKey(static_cast<QKeyEvent *>(event));
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            update();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_textView->viewport()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            // The text wraps anew at the new width; the lines to show may change.
+            QMetaObject::invokeMethod(this, &InputBar::updateHeight, Qt::QueuedConnection);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return filterTouch(event);
+        case QEvent::Wheel:
+            return filterWheel(static_cast<QWheelEvent *>(event));
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool InputBar::filterTextKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (modifiers == Qt::ShiftModifier) {
+            m_textView->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier) {
+            press();
+            return true;
+        }
+        return false;
+    }
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::AltModifier) {
+        Q_EMIT swiped(key == Qt::Key_Left ? SwipeDirection::left : SwipeDirection::right);
+        return true;
+    }
+    return false;
+}
+
+bool InputBar::filterTouch(QEvent *event)
+{
+    // Only a finger swipes; a mouse drag selects text as it always does.
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointingDevice *device = mouse->pointingDevice();
+    if (!device || device->type() != QInputDevice::DeviceType::TouchScreen)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_touchTracking = true;
+        m_touchSwiped = false;
+        m_touchStart = mouse->globalPosition();
+        break;
+    case QEvent::MouseMove:
+        if (m_touchTracking && !m_touchSwiped) {
+            const QPointF delta = mouse->globalPosition() - m_touchStart;
+            if (std::abs(delta.x()) > kSwipeDistance && std::abs(delta.x()) > 2.0 * std::abs(delta.y())) {
+                m_touchSwiped = true;
+                reportSwipe(delta.x());
+            }
+        }
+        break;
+    default:
+        m_touchTracking = false;
+        break;
+    }
+    return false;
+}
+
+bool InputBar::filterWheel(QWheelEvent *wheel)
+{
+    // A touchpad marks where a gesture begins and ends; a wheel does not, so a pause ends its gesture.
+    switch (wheel->phase()) {
+    case Qt::ScrollBegin:
+    case Qt::ScrollEnd:
+        m_scrollDistance = 0;
+        m_scrollSwiped = false;
+        return false;
+    default:
+        break;
+    }
+    // A wheel notch counts as 40 points; a touchpad gives its distance itself.
+    const bool precise = !wheel->pixelDelta().isNull();
+    const QPointF step = precise ? QPointF(wheel->pixelDelta()) : QPointF(wheel->angleDelta()) / 3.0;
+    if (std::abs(step.x()) <= std::abs(step.y()))
+        return false;
+    if (wheel->phase() == Qt::ScrollMomentum)
+        return true; // the glide after a swipe is not a second swipe
+    const bool fresh = (wheel->phase() == Qt::NoScrollPhase && wheel->timestamp() - m_lastScroll > kScrollGestureGapMs)
+                       || (m_scrollDistance != 0 && (m_scrollDistance > 0) != (step.x() > 0));
+    if (fresh) {
+        m_scrollDistance = 0;
+        m_scrollSwiped = false;
+    }
+    m_lastScroll = wheel->timestamp();
+    m_scrollDistance += step.x();
+    if (!m_scrollSwiped && std::abs(m_scrollDistance) > kSwipeDistance) {
+        m_scrollSwiped = true;
+        // With natural scrolling the content follows the fingers; otherwise it moves against them.
+        reportSwipe(wheel->inverted() ? m_scrollDistance : -m_scrollDistance);
+    }
+    return true;
+}
+
+void InputBar::reportSwipe(qreal horizontal)
+{
+    Q_EMIT swiped(horizontal < 0 ? SwipeDirection::left : SwipeDirection::right);
+}
+
+void InputBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(QPen(kHairline, 0));
+    painter.drawLine(QPointF(0, 0), QPointF(width(), 0));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF field = QRectF(fieldRect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(m_textView->hasFocus() ? kFieldFocusBorder : kFieldBorder, 1.0));
+    painter.setBrush(kFieldFill);
+    painter.drawRoundedRect(field, kFieldRadius, kFieldRadius);
+}

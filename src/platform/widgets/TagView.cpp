@@ -1,0 +1,112 @@
+#include "platform/widgets/TagView.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+TagView::TagView(const QString &text, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TagView::setTagBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void TagView::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
+void TagView::setCornerRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void TagView::setPadding(int horizontal, int vertical)
+{
+    m_paddingX = qMax(0, horizontal);
+    m_paddingY = qMax(0, vertical);
+    updateGeometry();
+    update();
+}
+
+QSize TagView::sizeHint() const
+{
+    // Rounded up, and a pixel to spare: text drawn at another pixel density can come out a little wider.
+    const QFontMetricsF metrics(font());
+    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 1 + 2 * m_paddingX,
+            int(std::ceil(metrics.height())) + 2 * m_paddingY};
+}
+
+QSize TagView::minimumSizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(QStringLiteral("…")) + 2 * m_paddingX, metrics.height() + 2 * m_paddingY};
+}
+
+void TagView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void TagView::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void TagView::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
+void TagView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+    QPainterPath shape;
+    shape.addRoundedRect(area, m_radius, m_radius);
+    painter.fillPath(shape, m_background);
+    if (isDown()) {
+        // Pressed: a veil that shows on dark and light tags alike.
+        const bool dark = m_background.lightnessF() < 0.5f;
+        painter.fillPath(shape, dark ? QColor(255, 255, 255, 56) : QColor(0, 0, 0, 36));
+    }
+    if (m_keyboardFocus && hasFocus()) {
+        QColor ring = m_textColor;
+        ring.setAlphaF(0.8f);
+        painter.setPen(QPen(ring, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = 2.0;
+        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), qMax(0.0, m_radius - inset),
+                                qMax(0.0, m_radius - inset));
+    }
+    painter.setPen(m_textColor);
+    painter.setFont(font());
+    // Elided only when the list could not give the tag its width.
+    const QRect textArea = rect().adjusted(m_paddingX, 0, -m_paddingX, 0);
+    const QString shown = width() >= sizeHint().width() ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, textArea.width());
+    painter.drawText(rect(), Qt::AlignCenter, shown);
+}

@@ -1,0 +1,72 @@
+#include "ui/common/PictureActions.h"
+
+#include "config/PreferenceKeys.h"
+#include "config/Preferences.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/Log.h"
+#include "platform/PhotoLibrary.h"
+#include "platform/UrlOpener.h"
+#include "platform/widgets/AlertController.h"
+#include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/SharePanel.h"
+#include "ui/common/ImageAssets.h"
+#include "ui/common/Watermark.h"
+
+#include <QPointer>
+
+namespace PictureActions {
+
+namespace {
+
+QCoro::Task<> saveTask(QImage picture, PhotoLibrary::Metadata metadata, QPointer<ViewController> from)
+{
+    const PhotoLibrary library;
+    const Result<QString> saved = co_await library.save(std::move(picture), std::move(metadata));
+    // The alert comes from the screen that asked; without it nothing is shown.
+    ViewController *host = from ? from->topMostViewController() : nullptr;
+    if (saved) {
+        Log::line(QStringLiteral("Finished saving"));
+        if (host)
+            AlertController::show(host, QStringLiteral("Saved!"), QStringLiteral("Added your creation to camera roll"),
+                                  QStringLiteral("Cancel"), AlertController::Style::cancel);
+        co_return;
+    }
+    const QString reason = saved.error().describe();
+    Log::line(QStringLiteral("error saving: ") + reason);
+    if (host)
+        AlertController::show(host, QStringLiteral("Error: Could not save"), reason, QStringLiteral("Cancel"),
+                              AlertController::Style::cancel);
+}
+
+} // namespace
+
+QImage pictureToSave(const QImage &picture)
+{
+    if (Preferences::standard().boolean(PreferenceKeys::shouldRemoveWatermark))
+        return picture;
+    return Watermark::apply(picture);
+}
+
+void save(const QImage &picture, const Origin &origin, ViewController *from)
+{
+    if (picture.isNull())
+        return;
+    saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source}, from);
+}
+
+void shareApp(const QImage &picture, const QStringList &texts, ViewController *from)
+{
+    if (!from)
+        return;
+    const QUrl store(DeploymentSettings::instance().value(DeploymentSettings::Key::StorePageUrl));
+    // The shared payload is the store link and the texts; the picture only previews the link.
+    QList<SharePanel::Item> items{SharePanel::Item::ofLink(store)};
+    for (const QString &text : texts)
+        items.append(SharePanel::Item::ofText(text));
+    const QImage preview = picture.isNull() ? ImageAssets::image(QStringLiteral("appstore.png")) : picture;
+    auto *panel = new SharePanel(items, LinkPreview{QStringLiteral("Pixovera"), store, preview});
+    panel->setLinkOpener([](const QUrl &url) { UrlOpener::shared().open(url); });
+    panel->presentFrom(from->topMostViewController(), DeviceClass::isTablet());
+}
+
+} // namespace PictureActions

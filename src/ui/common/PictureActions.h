@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class ViewController;
+
+// What the result view, the feed cards and the settings do with a picture or the app: save a picture
+// to the photo library (watermarked unless the user switched it off) and tell the outcome with an
+// alert; share a link to the application, previewed with a picture.
+namespace PictureActions {
+
+// How a picture was made, kept with the saved file.
+struct Origin
+{
+    QString prompt;
+    QString style;
+    QString model;
+    QUrl source;
+};
+
+// Saves the picture (watermarked unless "shouldRemoveWatermark" is on), then logs "Finished saving" and
+// shows "Saved!", or logs "error saving: " with the reason and shows "Error: Could not save". Alerts
+// come from `from`; without it, nothing is shown.
+void save(const QImage &picture, const Origin &origin, ViewController *from);
+
+// The picture as saved: watermarked unless the user switched the watermark off.
+QImage pictureToSave(const QImage &picture);
+
+// Shares the store page link and the given texts, previewed with the picture (or "appstore.png"
+// without one), from `from`.
+void shareApp(const QImage &picture, const QStringList &texts, ViewController *from);
+
+} // namespace PictureActions

@@ -1,0 +1,116 @@
+#include "ui/onboarding/welcome/WelcomeSheetContext.h"
+
+#include "ui/common/Fonts.h"
+
+#include <QVariantMap>
+
+namespace {
+
+QVariant colorOrNothing(const std::optional<QColor> &color)
+{
+    return color ? QVariant(*color) : QVariant();
+}
+
+} // namespace
+
+WelcomeSheetContext::WelcomeSheetContext(QObject *parent)
+    : QObject(parent)
+    , m_metrics(WelcomeSheetMetrics::mainScreen())
+{
+}
+
+void WelcomeSheetContext::setPages(const QList<WelcomeSheetPage> &pages)
+{
+    QVariantList display;
+    display.reserve(pages.size());
+    for (const WelcomeSheetPage &page : pages) {
+        QVariantList rows;
+        rows.reserve(page.rows.size());
+        for (const WelcomeSheetPageRow &row : page.rows) {
+            // Rows take their own tint or the platform's; the page's accent is not theirs.
+            rows.append(QVariantMap{
+                {QStringLiteral("id"), row.id.toString(QUuid::WithoutBraces)},
+                {QStringLiteral("title"), row.title},
+                {QStringLiteral("content"), row.content},
+                {QStringLiteral("hasAccentColor"), row.accentColor.has_value()},
+                {QStringLiteral("accentColor"), colorOrNothing(row.accentColor)},
+            });
+        }
+        display.append(QVariantMap{
+            {QStringLiteral("id"), page.id.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("title"), page.title},
+            {QStringLiteral("rows"), rows},
+            {QStringLiteral("mainButtonTitle"), page.mainButtonTitle},
+            {QStringLiteral("hasAccentColor"), page.accentColor.has_value()},
+            {QStringLiteral("accentColor"), colorOrNothing(page.accentColor)},
+            {QStringLiteral("hasBackgroundColor"), page.backgroundColor.has_value()},
+            {QStringLiteral("backgroundColor"), colorOrNothing(page.backgroundColor)},
+            {QStringLiteral("showsOptionalButton"), page.showsOptionalButton()},
+            {QStringLiteral("optionalButtonTitle"), page.optionalButtonTitle.value_or(QString())},
+        });
+    }
+    m_pages = display;
+    emit pagesChanged();
+}
+
+void WelcomeSheetContext::setColorScheme(WelcomeSheetColorScheme scheme)
+{
+    if (m_colorScheme == scheme)
+        return;
+    m_colorScheme = scheme;
+    emit colorSchemeChanged();
+}
+
+QColor WelcomeSheetContext::platformAccentColor() const
+{
+    // The platform's system blue in each appearance.
+    return isDark() ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+}
+
+QColor WelcomeSheetContext::sheetBackgroundColor() const
+{
+    return isDark() ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white);
+}
+
+QColor WelcomeSheetContext::labelColor() const
+{
+    return isDark() ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void WelcomeSheetContext::setSlideToDismissEnabled(bool enabled)
+{
+    if (m_slideToDismissEnabled == enabled)
+        return;
+    m_slideToDismissEnabled = enabled;
+    emit slideToDismissEnabledChanged();
+}
+
+QString WelcomeSheetContext::scriptFontFamily() const
+{
+    return Fonts::named(QStringLiteral("SignPainter"), 36).family();
+}
+
+QString WelcomeSheetContext::systemFontFamily() const
+{
+    return Fonts::system(17).family();
+}
+
+QString WelcomeSheetContext::rowTitleFontFamily() const
+{
+    return Fonts::named(QStringLiteral("Helvetica-Bold"), 27).family();
+}
+
+void WelcomeSheetContext::finish()
+{
+    emit finishRequested();
+}
+
+void WelcomeSheetContext::pressOptionalButton(int pageIndex)
+{
+    emit optionalButtonPressed(pageIndex);
+}
+
+void WelcomeSheetContext::requestInteractiveDismiss()
+{
+    emit interactiveDismissRequested();
+}
