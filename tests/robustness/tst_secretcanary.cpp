@@ -63,6 +63,24 @@ FakeHttpServer::Handler echoingRefusal(int status)
     };
 }
 
+// fal status answers whose request logs quote the credential the poll carried: first in progress,
+// then completed. Logs go to the console as they arrive.
+FakeHttpServer::Handler quotingLogs()
+{
+    auto polls = std::make_shared<int>(0);
+    return [polls](const RecordedRequest &request) {
+        const QString credential = credentialOf(request);
+        const QJsonArray logs{QJsonObject{{QStringLiteral("message"), QStringLiteral("authorised as ") + credential},
+                                          {QStringLiteral("level"), QStringLiteral("INFO")}},
+                              QJsonObject{{QStringLiteral("message"), QStringLiteral("secret ") + credential.section(u':', 1)},
+                                          {QStringLiteral("level"), QStringLiteral("INFO")}}};
+        const bool done = ++*polls > 1;
+        return FakeResponse::json(QJsonObject{{QStringLiteral("status"), done ? QStringLiteral("COMPLETED") : QStringLiteral("IN_PROGRESS")},
+                                              {QStringLiteral("logs"), logs}},
+                                  done ? 200 : 202);
+    };
+}
+
 } // namespace
 
 // Canary credentials in every secret setting and remote key; the real executable runs generations on
@@ -132,6 +150,8 @@ class TestSecretCanary : public QObject
                 m_fal.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
             else if (fault == QStringLiteral("fal-nsfw"))
                 m_fal.setScenario(FakeFal::Scenario::RefusedAtResult);
+            else if (fault == QStringLiteral("fal-logs"))
+                m_fal.intercept("GET", QStringLiteral(".*/status"), quotingLogs());
             else if (fault == QStringLiteral("openai"))
                 m_openAI.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
             else if (fault == QStringLiteral("storage"))
@@ -213,6 +233,7 @@ private slots:
         QTest::newRow("fal") << generate << "" << 0;
         QTest::newRow("fal refused") << generate << "fal" << 1;
         QTest::newRow("fal content warning") << generate << "fal-nsfw" << 3;
+        QTest::newRow("fal logs quote the key") << generate << "fal-logs" << 0;
     }
 
     void commands()
