@@ -68,7 +68,8 @@ QCoro::Task<Result<QList<FeedGeneration>>> readFeed(std::shared_ptr<FeedStore> s
 
 std::atomic<int> writesInFlight{0};
 
-QCoro::Task<Status> write(std::shared_ptr<FeedStore> store, PendingWork::Token token, QJsonObject fields)
+// `pending` counts the write as under way for as long as this runs.
+QCoro::Task<Status> write(std::shared_ptr<FeedStore> store, PendingWork::Token pending, QJsonObject fields)
 {
     QString name = collection();
     ++writesInFlight;
@@ -77,8 +78,13 @@ QCoro::Task<Status> write(std::shared_ptr<FeedStore> store, PendingWork::Token t
     // Reported already as created; a later failure is still worth a line.
     if (!written)
         Log::line(QStringLiteral("Error writing to Firestore: ") + written.error().describe());
-    Q_UNUSED(token);
+    Q_UNUSED(pending);
     co_return written;
+}
+
+QCoro::Task<Status> failed(Error error)
+{
+    co_return error;
 }
 
 QCoro::Task<> forget(QCoro::Task<Status> task)
@@ -152,7 +158,7 @@ QCoro::Task<Status> FirestoreDB::writeGeneration(FeedGeneration generation)
     const auto fields = generation.toDocumentFields();
     if (!fields) {
         Log::line(QStringLiteral("Error writing to Firestore: ") + fields.error().describe());
-        return [](Error error) -> QCoro::Task<Status> { co_return error; }(fields.error());
+        return failed(fields.error());
     }
     Log::line(QStringLiteral("created new generation in firebase"));
     // Counted from here, before the first suspension: a waiter that comes next sees it.
