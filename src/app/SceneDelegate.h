@@ -1,11 +1,18 @@
 #pragma once
 
+#include "engagement/TimerReviewScheduler.h"
+#include "platform/widgets/Window.h"
+#include "ui/engagement/ReviewPanelPresenter.h"
+
 #include <QPointer>
 
 class AnimatedTabBarController;
-#include "platform/widgets/Window.h"
+class AppDelegate;
+class AppLifecycle;
+class GeneratorViewController;
 
-// Builds the application's one window with the tab controller as its root when the scene connects.
+// Builds the application's one window when the scene connects: the tab controller as its root with the
+// feed and the generator, the launch hooks, and the review prompts' way onto the screen.
 class SceneDelegate final
 {
 public:
@@ -13,11 +20,14 @@ public:
     ~SceneDelegate();
 
     // Makes the window and its root screen and shows it.
-    void sceneWillConnect();
+    void sceneWillConnect(AppDelegate &appDelegate);
 
     Window *window() const { return m_window; }
     AnimatedTabBarController *tabBarController() const;
+    GeneratorViewController *generatorViewController() const;
 
 private:
     QPointer<Window> m_window;
+    ReviewPanelPresenter m_reviewPresenter;
+    TimerReviewScheduler m_scheduler;
 };

@@ -4,6 +4,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -90,9 +91,23 @@ void TabBarItem::paintEvent(QPaintEvent *)
     painter.setPen(colour);
     painter.setFont(Fonts::system(10, QFont::Medium));
     painter.drawText(QRectF(0, 7 + kIconPoints + 2, width(), 14), Qt::AlignHCenter | Qt::AlignTop, text());
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(4, 3, -4, -3), 8, 8);
     }
+}
+
+void TabBarItem::focusInEvent(QFocusEvent *event)
+{
+    // The ring shows where the keyboard is, not where a click went or where the window put focus.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                      || event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void TabBarItem::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }

@@ -28,8 +28,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool m_keyboardFocus = false;
     QString m_symbol;
     bool m_selected = false;
     QColor m_tint = Qt::black;

@@ -1,5 +1,6 @@
 #include "ui/common/RoundedButton.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -100,9 +101,23 @@ void RoundedButton::paintEvent(QPaintEvent *)
     painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine,
                      QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, face.width() - 4));
 
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(face.adjusted(-1, -1, 1, 1), m_radius + 1, m_radius + 1);
     }
+}
+
+void RoundedButton::focusInEvent(QFocusEvent *event)
+{
+    // The ring shows where the keyboard is, not where a click went or where the window put focus.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                      || event->reason() == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void RoundedButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }

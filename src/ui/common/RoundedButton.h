@@ -27,8 +27,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool m_keyboardFocus = false;
     QColor m_titleColor;
     QColor m_background;
     QColor m_border;

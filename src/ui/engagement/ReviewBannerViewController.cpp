@@ -25,8 +25,9 @@ void ReviewBannerViewController::viewDidLoad()
     Analytics::track(AnalyticsEvents::reviewPanelShown, {{QString(AnalyticsKeys::firstTimeFlag), firstTimeFlag}});
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(28, 36, 28, 28);
+    layout->setContentsMargins(28, 24, 28, 28);
     layout->setSpacing(14);
+    layout->addStretch(1);
 
     auto *art = new QLabel(firstTimeFlag ? QStringLiteral("🎨") : QStringLiteral("✨"), this);
     art->setAlignment(Qt::AlignCenter);

@@ -1,0 +1,275 @@
+#include "ui/generator/GeneratorView.h"
+
+#include "config/Analytics.h"
+#include "engine/GeneratorViewModel.h"
+#include "engine/StyleCatalogue.h"
+#include "platform/Dispatch.h"
+#include "platform/Localization.h"
+#include "platform/images/ImageDownloader.h"
+#include "platform/widgets/ActivityIndicatorView.h"
+#include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/ImageView.h"
+#include "ui/common/CaptionView.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/ImageAssets.h"
+#include "ui/common/PictureActions.h"
+#include "ui/common/RoundedButton.h"
+#include "ui/generator/GeneratorViewController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kAccent(0x3B, 0x82, 0xF6);
+
+QString quoted(const QString &prompt)
+{
+    return QLatin1Char('"') + prompt + QLatin1Char('"');
+}
+
+} // namespace
+
+const QStringList &GeneratorView::loadingMessages()
+{
+    static const QStringList messages = {
+        QStringLiteral("Generating your art now..."), QStringLiteral("Generating..."),
+        QStringLiteral("Working our magic..."),       QStringLiteral("Crafting your masterpiece..."),
+        QStringLiteral("Firing up our generator..."), QStringLiteral("Making your creation..."),
+    };
+    return messages;
+}
+
+GeneratorView::GeneratorView(QWidget *parent)
+    : QWidget(parent)
+    , photoImageView(new ImageView(this))
+    , captionTextView(new CaptionView(this))
+    , regeneratorButton(new RoundedButton(Localization::text("Run again"), Qt::black, Qt::white, this))
+    , improveButton(new RoundedButton(Localization::text("Improve"), Qt::white, QColor(0x5D, 0x5F, 0xEF), this))
+    , saveButton(new RoundedButton(Localization::text("Save ↓"), Qt::white, Qt::black, this))
+    , shareButton(new RoundedButton(Localization::text("Share ⌘"), Qt::white, kAccent, this))
+    , exportButtonView(new QWidget(this))
+    , loadingLabel(new QLabel(this))
+    , m_layout(new QVBoxLayout(this))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    photoImageView->setContentMode(ImageView::ContentMode::aspectFit);
+    photoImageView->setImage(ImageAssets::image(QStringLiteral("sample.png")));
+    photoImageView->setAccessibleName(Localization::text("Picture"));
+
+    captionTextView->setFont(Fonts::system(DeviceClass::pick(14.0, 16.0), QFont::Normal, true));
+    const int inset = DeviceClass::pick(5, 10);
+    captionTextView->setTextMargins(QMargins(inset, 0, inset, 0));
+
+    for (RoundedButton *button : {regeneratorButton, improveButton, saveButton, shareButton}) {
+        button->setTitleFont(Fonts::system(15, QFont::Bold));
+        button->setCornerRadius(8);
+    }
+    regeneratorButton->setToolTip(Localization::text("Put this prompt back into the prompt field"));
+    improveButton->setToolTip(Localization::text("Describe how to improve this picture"));
+    saveButton->setToolTip(Localization::text("Save to your Pictures folder (Ctrl+S)"));
+    shareButton->setToolTip(Localization::text("Share a link to Pixovera with this picture"));
+    connect(regeneratorButton, &RoundedButton::clicked, this, &GeneratorView::runAgain);
+    connect(improveButton, &RoundedButton::clicked, this, &GeneratorView::improveImage);
+    connect(saveButton, &RoundedButton::clicked, this, &GeneratorView::saveImage);
+    connect(shareButton, &RoundedButton::clicked, this, &GeneratorView::shareImage);
+
+    auto *buttons = new QHBoxLayout(exportButtonView);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    for (RoundedButton *button : {regeneratorButton, improveButton, saveButton, shareButton})
+        buttons->addWidget(button, 1);
+
+    loadingLabel->setAlignment(Qt::AlignCenter);
+    loadingLabel->setStyleSheet(QStringLiteral("color: black;"));
+    loadingLabel->setFont(Fonts::system(21, QFont::Bold));
+    loadingLabel->hide();
+
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(photoImageView);
+    m_layout->addSpacing(10);
+    m_layout->addWidget(captionTextView);
+    captionTextView->setFixedHeight(45);
+    m_layout->addSpacing(12);
+    m_layout->addWidget(exportButtonView);
+    exportButtonView->setFixedHeight(38);
+    m_layout->addSpacing(8);
+    // Samples and the idle screen show no actions; hidden, the row takes no room, as in a stack.
+    exportButtonView->hide();
+}
+
+GeneratorView::~GeneratorView() = default;
+
+void GeneratorView::bind()
+{
+    if (!generatorViewModel)
+        return;
+    QPointer<GeneratorView> self(this);
+    cancellable = generatorViewModel->currentGeneration.subscribe(this, [self](const std::optional<Generation> &value) {
+        if (!self || !value)
+            return;
+        self->exportButtonView->setVisible(value->generationType == GenerationType::generated);
+        const Generation generation = *value;
+        Dispatch::onQueue(self, [self, generation] {
+            if (self)
+                self->showGeneration(generation);
+        });
+    });
+    statusCancellable = generatorViewModel->generatorStatus.subscribe(this, [self](const GeneratorStatus &status) {
+        if (!self)
+            return;
+        switch (status) {
+        case GeneratorStatus::loading:
+            self->showLoadingState();
+            self->exportButtonView->hide();
+            break;
+        case GeneratorStatus::success:
+        case GeneratorStatus::contentWarning:
+            self->endLoadingState();
+            break;
+        case GeneratorStatus::failed:
+        case GeneratorStatus::canceled:
+            self->endLoadingState();
+            self->exportButtonView->hide();
+            break;
+        }
+    });
+}
+
+void GeneratorView::showGeneration(const Generation &generation)
+{
+    m_pictureLoad = ImageLoad();
+    if (generation.generationType == GenerationType::generated) {
+        photoImageView->clear();
+        if (generation.imageUrl) {
+            QPointer<ImageView> view(photoImageView);
+            m_pictureLoad = ImageDownloader::shared().load(*generation.imageUrl, ImageDownloader::Priority::High, this,
+                                                           [view](std::optional<QImage> image) {
+                                                               // A picture that does not load stays empty.
+                                                               if (view && image)
+                                                                   view->setImage(*image);
+                                                           });
+        }
+    } else {
+        photoImageView->setImage(ImageAssets::image(generation.imageName.value_or(QString())));
+    }
+    captionTextView->setText(quoted(generation.prompt));
+}
+
+bool GeneratorView::isLoadingShown() const
+{
+    return activityIndicator && activityIndicator->parentWidget() == this && activityIndicator->isVisible();
+}
+
+void GeneratorView::showLoadingState()
+{
+    m_pictureLoad = ImageLoad();
+    photoImageView->clear();
+    captionTextView->setText(QString());
+    if (activityIndicator)
+        activityIndicator->deleteLater();
+    activityIndicator = new ActivityIndicatorView(ActivityIndicatorView::randomStyle(), kAccent, 0, this);
+    activityIndicator->resize(40, 40);
+    activityIndicator->setAccessibleName(Localization::text("Generating"));
+    const QStringList &messages = loadingMessages();
+    loadingLabel->setText(messages.at(QRandomGenerator::global()->bounded(int(messages.size()))));
+    placeLoadingViews();
+    activityIndicator->show();
+    activityIndicator->raise();
+    activityIndicator->startAnimating();
+    loadingLabel->show();
+    loadingLabel->raise();
+}
+
+void GeneratorView::endLoadingState()
+{
+    if (!activityIndicator)
+        return;
+    activityIndicator->stopAnimating();
+    activityIndicator->hide();
+    loadingLabel->hide();
+}
+
+void GeneratorView::placeLoadingViews()
+{
+    const QPoint centre = photoImageView->geometry().center();
+    if (activityIndicator)
+        activityIndicator->move(centre.x() - 20, centre.y() - 15 - 20);
+    loadingLabel->setGeometry(centre.x() - 100, centre.y() + 45 - 25, 200, 50);
+    fitLoadingLabel();
+}
+
+void GeneratorView::fitLoadingLabel()
+{
+    // The message shrinks its font to fit the label's width.
+    QFont font = Fonts::system(21, QFont::Bold);
+    qreal size = font.pointSizeF();
+    while (size > 8 && QFontMetricsF(font).horizontalAdvance(loadingLabel->text()) > loadingLabel->width()) {
+        size -= 0.5;
+        font.setPointSizeF(size);
+    }
+    loadingLabel->setFont(font);
+}
+
+void GeneratorView::resizeEvent(QResizeEvent *event)
+{
+    // The picture is square: as high as the view is wide.
+    photoImageView->setFixedHeight(width());
+    QWidget::resizeEvent(event);
+    placeLoadingViews();
+}
+
+void GeneratorView::runAgain()
+{
+    if (!generatorViewModel || !generatorViewModel->currentGeneration.value())
+        return;
+    const Generation generation = *generatorViewModel->currentGeneration.value();
+    Analytics::track(AnalyticsEvents::runAgainGenerationPressed,
+                     {{QString(AnalyticsKeys::pattern), StyleCatalogue::kindName(generation.pattern)},
+                      {QString(AnalyticsKeys::prompt), generation.prompt}});
+    generatorViewModel->generatorMode = GeneratorMode::generation;
+    if (auto *screen = qobject_cast<GeneratorViewController *>(ViewController::nearest(this)))
+        screen->prefillPrompt(generation.prompt);
+}
+
+void GeneratorView::improveImage()
+{
+    if (!generatorViewModel || !generatorViewModel->currentGeneration.value()
+        || !generatorViewModel->currentGeneration.value()->imageUrl)
+        return;
+    const Generation generation = *generatorViewModel->currentGeneration.value();
+    Analytics::track(AnalyticsEvents::improveGenerationPressed,
+                     {{QString(AnalyticsKeys::pattern), StyleCatalogue::kindName(generation.pattern)},
+                      {QString(AnalyticsKeys::prompt), generation.prompt}});
+    generatorViewModel->generatorMode = GeneratorMode::improve;
+    if (auto *screen = qobject_cast<GeneratorViewController *>(ViewController::nearest(this)))
+        screen->showImprovePlaceholder();
+}
+
+void GeneratorView::saveImage()
+{
+    if (!photoImageView->hasImage())
+        return;
+    Analytics::track(AnalyticsEvents::saveGenerationPressed);
+    PictureActions::Origin origin;
+    if (generatorViewModel && generatorViewModel->currentGeneration.value()) {
+        const Generation &generation = *generatorViewModel->currentGeneration.value();
+        origin.prompt = generation.prompt;
+        origin.style = generation.pattern.name;
+        origin.model = generation.model.value_or(QString());
+        origin.source = generation.imageUrl.value_or(QUrl());
+    }
+    PictureActions::save(photoImageView->image(), origin, ViewController::nearest(this));
+}
+
+void GeneratorView::shareImage()
+{
+    if (!photoImageView->hasImage())
+        return;
+    Analytics::track(AnalyticsEvents::shareGenerationPressed);
+    PictureActions::shareApp(photoImageView->image(), {QString::fromUtf8(kShareText)}, ViewController::nearest(this));
+}

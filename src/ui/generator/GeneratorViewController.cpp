@@ -1,0 +1,405 @@
+#include "ui/generator/GeneratorViewController.h"
+
+#include "config/PreferenceKeys.h"
+#include "config/Preferences.h"
+#include "engagement/ReviewManager.h"
+#include "engine/SampleGenerator.h"
+#include "engine/StyleCatalogue.h"
+#include "platform/Dispatch.h"
+#include "platform/Haptics.h"
+#include "platform/Localization.h"
+#include "platform/widgets/AlertController.h"
+#include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/InputBar.h"
+#include "platform/widgets/TagListView.h"
+#include "platform/widgets/TagView.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/RoundedButton.h"
+#include "ui/generator/GeneratorView.h"
+#include "ui/generator/HapticCarousel.h"
+#include "ui/generator/PatternSelectorCell.h"
+#include "ui/generator/ScaledCenterCarouselPaginator.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kAccent(0x3B, 0x82, 0xF6);
+
+// The placeholders a reset picks from; the English text is the lookup key.
+const char *const kResetPlaceholders[] = {
+    QT_TRANSLATE_NOOP("Pixovera", "Create your own art"),
+    QT_TRANSLATE_NOOP("Pixovera", "Enter your own prompt"),
+    QT_TRANSLATE_NOOP("Pixovera", "Describe a scene to generate"),
+    QT_TRANSLATE_NOOP("Pixovera", "Write a new prompt"),
+};
+
+const char *const kContentMessages[] = {
+    QT_TRANSLATE_NOOP("Pixovera", "Your AI generation contained content that may not be suitable for all audiences. "
+                                  "Please try again."),
+    QT_TRANSLATE_NOOP("Pixovera", "Please keep in mind your AI generations are viewable on the global feed. Your "
+                                  "submitted AI content may not be suitable for all audiences."),
+};
+
+} // namespace
+
+QStringList GeneratorViewController::resetPlaceholders()
+{
+    QStringList texts;
+    for (const char *text : kResetPlaceholders)
+        texts.append(Localization::text(text));
+    return texts;
+}
+
+GeneratorViewController::GeneratorViewController(GeneratorViewModel::Services services, QWidget *parent)
+    : ViewController(parent)
+    , generatorViewModel(std::move(services))
+    , selectedSample(SampleGenerator::samplePrompts().first())
+    , m_action(std::make_unique<GenerateAction>(generatorViewModel, m_tracker))
+{
+    setAccessibleName(Localization::text("Generator"));
+}
+
+GeneratorViewController::~GeneratorViewController()
+{
+    // The subscriptions go before the coordinator they observe.
+    cancellable.cancel();
+    statusCancellable.cancel();
+}
+
+void GeneratorViewController::viewDidLoad()
+{
+    buildLayout();
+
+    hapticCarousel->setInitialIndex(selectedIndex);
+    hapticCarousel->setDataSource(this);
+    paginator = new ScaledCenterCarouselPaginator(hapticCarousel, this, this);
+    connect(promptTagList, &TagListView::tagPressed, this, [this](const QString &text, int) { tagPressed(text); });
+
+    promptInputBar = new InputBar(this);
+    promptInputBar->setPlaceholder(Localization::text(kFirstPlaceholder));
+    promptInputBar->setSendTitle(Localization::text("Generate"));
+    promptInputBar->setSendTitleColor(kAccent);
+    connect(promptInputBar, &InputBar::sendPressed, this, &GeneratorViewController::generate);
+    connect(promptInputBar, &InputBar::swiped, this, [this] {
+        promptInputBar->endEditing();
+        resetInputBar();
+    });
+    setTabOrder(promptTagList, promptInputBar);
+    // The page ends above the input bar, however many lines it grows to.
+    promptInputBar->installEventFilter(this);
+
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (generatorView->exportButtonView->isVisible())
+            generatorView->saveImage();
+    });
+
+    QPointer<GeneratorViewController> self(this);
+    cancellable = generatorViewModel.currentGeneration.subscribe(this, [self](const std::optional<Generation> &value) {
+        Dispatch::onQueue(self, [self, value] {
+            if (self)
+                self->onGeneration(value);
+        });
+    });
+    statusCancellable = generatorViewModel.generatorStatus.subscribe(this, [self](const GeneratorStatus &status) {
+        Dispatch::onQueue(self, [self, status] {
+            if (self)
+                self->onStatus(status);
+        });
+    });
+    generatorView->generatorViewModel = &generatorViewModel;
+    generatorView->bind();
+
+    if (loadHook)
+        loadHook();
+}
+
+void GeneratorViewController::buildLayout()
+{
+    const bool tablet = DeviceClass::isTablet();
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 50);
+    root->setSpacing(0);
+
+    layoutScrollView = new QScrollArea(this);
+    layoutScrollView->setFrameShape(QFrame::NoFrame);
+    layoutScrollView->setWidgetResizable(true);
+    layoutScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layoutScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layoutScrollView->setFocusPolicy(Qt::NoFocus);
+    layoutScrollView->viewport()->setAutoFillBackground(false);
+    QScroller::grabGesture(layoutScrollView->viewport(), QScroller::TouchGesture);
+    root->addWidget(layoutScrollView);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *layout = new QVBoxLayout(content);
+    const int inset = tablet ? 70 : 15;
+    layout->setContentsMargins(inset, tablet ? 20 : 10, inset, 10);
+    layout->setSpacing(0);
+
+    auto *topHeader = new QHBoxLayout;
+    topHeader->setContentsMargins(0, 0, 0, 0);
+    topHeader->setSpacing(8);
+    pixoveraTitleLabel = new QLabel(QString::fromUtf8(kTitle), content);
+    pixoveraTitleLabel->setFont(Fonts::named(QStringLiteral("SignPainter"), tablet ? 36 : 28));
+    pixoveraTitleLabel->setStyleSheet(QStringLiteral("color: black;"));
+    pixoveraTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    pixoveraTitleLabel->setFixedWidth(160);
+    pixoveraTitleLabel->setAccessibleName(QStringLiteral("Pixovera"));
+    headerButton = new RoundedButton(Localization::text("Feedback"), Qt::white, Qt::black, content);
+    headerButton->setTitleFont(Fonts::system(14, QFont::Bold));
+    headerButton->setCornerRadius(12);
+    headerButton->setBorder(Qt::black, 2);
+    headerButton->setMinimumWidth(50);
+    headerButton->setFixedHeight(tablet ? 30 : 34);
+    headerButton->setMinimumWidth(headerButton->sizeHint().width() + 16);
+    headerButton->setToolTip(Localization::text("Tell us how you like Pixovera"));
+    connect(headerButton, &RoundedButton::clicked, this, [] { ReviewManager::shared().presentPanel(false); });
+    topHeader->addWidget(pixoveraTitleLabel);
+    topHeader->addStretch(1);
+    topHeader->addWidget(headerButton);
+    auto *headerHolder = new QWidget(content);
+    headerHolder->setLayout(topHeader);
+    headerHolder->setFixedHeight(tablet ? 30 : 34);
+    layout->addWidget(headerHolder);
+    layout->addSpacing(tablet ? 24 : 12);
+
+    generatorView = new GeneratorView(content);
+    layout->addWidget(generatorView);
+    layout->addSpacing(12);
+
+    const QSizeF normal = tablet ? QSizeF(60, 75) : QSizeF(50, 66);
+    hapticCarousel = new HapticCarousel(normal * 1.3, normal, content);
+    hapticCarousel->setDecelerationRate(HapticCarousel::DecelerationRate::fast);
+    hapticCarousel->setFixedHeight(tablet ? 120 : 90);
+    hapticCarousel->setAccessibleName(Localization::text("Styles"));
+    layout->addWidget(hapticCarousel);
+    layout->addSpacing(10);
+
+    promptTagList = new TagListView(content);
+    promptTagList->setTextColor(Qt::white);
+    promptTagList->setTagBackgroundColor(Qt::black);
+    promptTagList->setFont(Fonts::system(tablet ? 15 : 12, QFont::Bold));
+    promptTagList->setAlignment(TagListView::Alignment::center);
+    promptTagList->setPaddingX(6);
+    promptTagList->setPaddingY(8);
+    promptTagList->setMarginY(tablet ? 10 : 5);
+    promptTagList->setMarginX(tablet ? 8 : 4);
+    promptTagList->setCornerRadius(5);
+    promptTagList->addTags(SampleGenerator::samplePrompts());
+    promptTagList->setAccessibleName(Localization::text("Sample prompts"));
+    layout->addWidget(promptTagList);
+    layout->addSpacing(12);
+    layout->addSpacing(60);
+    layout->addStretch(1);
+    highlightTag(selectedSample);
+
+    layoutScrollView->setWidget(content);
+    // Scrolling the page closes the keyboard.
+    connect(layoutScrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (promptInputBar)
+            promptInputBar->endEditing();
+    });
+}
+
+bool GeneratorViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == promptInputBar && event->type() == QEvent::Resize && layout())
+        layout()->setContentsMargins(0, 0, 0, qMax(50, promptInputBar->height()));
+    return ViewController::eventFilter(watched, event);
+}
+
+void GeneratorViewController::viewDidAppear()
+{
+    // On a desktop the keyboard is always there: the prompt field takes it when the screen first shows.
+    if (!m_appearedBefore) {
+        m_appearedBefore = true;
+        promptInputBar->focusTextView();
+    }
+    if (appearanceHook)
+        appearanceHook();
+}
+
+void GeneratorViewController::viewWillDisappear()
+{
+    if (promptInputBar)
+        promptInputBar->endEditing();
+}
+
+int GeneratorViewController::numberOfItems(HapticCarousel *) const
+{
+    return StyleCatalogue::kCount;
+}
+
+PatternSelectorCell *GeneratorViewController::cellForItem(HapticCarousel *carousel, int item)
+{
+    PatternSelectorCell *cell = carousel->dequeueReusableCell(item);
+    cell->setPattern(StyleCatalogue::patternAt(item));
+    return cell;
+}
+
+void GeneratorViewController::resetInputBar()
+{
+    promptInputBar->stopSpinner();
+    promptInputBar->setText(QString());
+    const QStringList placeholders = resetPlaceholders();
+    promptInputBar->setPlaceholder(placeholders.at(QRandomGenerator::global()->bounded(int(placeholders.size()))));
+}
+
+void GeneratorViewController::onStatus(GeneratorStatus status)
+{
+    switch (status) {
+    case GeneratorStatus::loading:
+        promptInputBar->setSendEnabled(false);
+        break;
+    case GeneratorStatus::success:
+        promptInputBar->setSendEnabled(true);
+        resetInputBar();
+        break;
+    case GeneratorStatus::failed:
+        promptInputBar->setSendEnabled(true);
+        promptInputBar->stopSpinner();
+        showFailureAlert();
+        break;
+    case GeneratorStatus::canceled:
+        promptInputBar->setSendEnabled(true);
+        // The first placeholder stays only on the very first launch.
+        if (Preferences::standard().integer(PreferenceKeys::appOpenCount) >= 2)
+            resetInputBar();
+        break;
+    case GeneratorStatus::contentWarning:
+        resetInputBar();
+        showContentAlert();
+        break;
+    }
+}
+
+void GeneratorViewController::onGeneration(const std::optional<Generation> &generation)
+{
+    if (!generation || generation->generationType != GenerationType::generated)
+        return;
+    m_action->generationSucceeded(*generation);
+    resetInputBar();
+    ReviewManager::shared().requestReviewAfterGeneration();
+}
+
+void GeneratorViewController::generate(const QString &text)
+{
+    const Pattern pattern = StyleCatalogue::patternAt(selectedIndex);
+    const GenerateAction::Outcome outcome = m_action->send(pattern, text, promptInputBar->text(), [this] {
+        for (TagView *tag : promptTagList->tagViews())
+            tag->setTagBackgroundColor(Qt::black);
+        promptInputBar->endEditing();
+        promptInputBar->startSpinner();
+        QScrollBar *bar = layoutScrollView->verticalScrollBar();
+        if (bar->value() != 0)
+            QScroller::scroller(layoutScrollView->viewport())->scrollTo(QPointF(0, 0), 300);
+    });
+    if (outcome == GenerateAction::Outcome::capped)
+        showHighTrafficWarning();
+    else if (outcome == GenerateAction::Outcome::flagged)
+        showContentAlert();
+}
+
+void GeneratorViewController::paginatorDidSelectItem(HapticCarousel *, int index)
+{
+    selectedIndex = index;
+    Haptics::impact(Haptics::Impact::light);
+    const Pattern pattern = StyleCatalogue::patternAt(selectedIndex);
+    const auto &current = generatorViewModel.currentGeneration.value();
+    // A real result stays on screen while the user browses styles.
+    if (!current || current->generationType == GenerationType::generated)
+        return;
+    const QString first = SampleGenerator::samplePrompts().first();
+    if (selectedIndex != 0)
+        selectedSample = first;
+    const QString chosen = selectedIndex == 0 ? selectedSample : first;
+    generatorViewModel.currentGeneration.set(SampleGenerator::sampleGeneration(chosen, pattern));
+    highlightTag(selectedIndex == 0 ? selectedSample : first);
+}
+
+void GeneratorViewController::tagPressed(const QString &text)
+{
+    selectedSample = text;
+    for (TagView *tag : promptTagList->tagViews())
+        tag->setTagBackgroundColor(tag->text() == text ? kAccent : QColor(Qt::black));
+    const Pattern pattern = StyleCatalogue::patternAt(selectedIndex);
+    const QString shown = selectedIndex == 0 ? text : SampleGenerator::samplePrompts().first();
+    generatorViewModel.currentGeneration.set(SampleGenerator::sampleGeneration(shown, pattern));
+}
+
+void GeneratorViewController::highlightTag(const QString &text)
+{
+    const QList<TagView *> tags = promptTagList->tagViews();
+    for (TagView *tag : tags)
+        tag->setTagBackgroundColor(Qt::black);
+    for (TagView *tag : tags) {
+        if (tag->text() == text) {
+            tag->setTagBackgroundColor(kAccent);
+            break;
+        }
+    }
+}
+
+void GeneratorViewController::prefillPrompt(const QString &prompt)
+{
+    generatorViewModel.generatorMode = GeneratorMode::generation;
+    loadViewIfNeeded();
+    promptInputBar->setText(prompt);
+    promptInputBar->focusTextView();
+}
+
+void GeneratorViewController::showImprovePlaceholder()
+{
+    promptInputBar->setPlaceholder(Localization::text("Improve your generation"));
+    promptInputBar->focusTextView();
+}
+
+ViewController *GeneratorViewController::alertHost()
+{
+    // Alerts come from this screen, or over whatever it already shows.
+    return topMostViewController();
+}
+
+void GeneratorViewController::showHighTrafficWarning()
+{
+    AlertController::show(alertHost(), Localization::text("Pixovera High Traffic Warning"),
+                          Localization::text("Our service is currently experiencing unusually high generation volumes. "
+                                             "Please try again later."),
+                          Localization::text("OK"), AlertController::Style::cancel);
+}
+
+void GeneratorViewController::showFailureAlert()
+{
+    AlertController::show(alertHost(), Localization::text("Failed to generate image"),
+                          Localization::text("Unfortunately there was an error generating your image. Please try again later."),
+                          Localization::text("OK"), AlertController::Style::defaultStyle,
+                          [] { ReviewManager::shared().cancelScheduledReview(); });
+}
+
+void GeneratorViewController::showContentAlert()
+{
+    const char *message = kContentMessages[QRandomGenerator::global()->bounded(2)];
+    QPointer<GeneratorViewController> self(this);
+    AlertController::show(alertHost(), Localization::text("Sensitive Content Detected"), Localization::text(message),
+                          Localization::text("OK"), AlertController::Style::cancel, {}, [self] {
+                              if (!self)
+                                  return;
+                              // Once the alert is up the last picture gives way to the style's sample.
+                              const Pattern pattern = StyleCatalogue::patternAt(self->selectedIndex);
+                              self->generatorViewModel.currentGeneration.set(
+                                  SampleGenerator::sampleGeneration(SampleGenerator::samplePrompts().first(), pattern));
+                          });
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/GenerateAction.h"
+#include "engine/GeneratorViewModel.h"
+#include "engine/UsageTracker.h"
+#include "platform/Published.h"
+#include "platform/widgets/ViewController.h"
+#include "ui/generator/HapticCarouselDataSource.h"
+#include "ui/generator/ScaledCenterCarouselPaginatorDelegate.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class GeneratorView;
+class HapticCarousel;
+class InputBar;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class RoundedButton;
+class ScaledCenterCarouselPaginator;
+class TagListView;
+
+// The screen on which the user writes a prompt, picks a style and starts a generation. It owns the
+// coordinator for the whole process, hands it the prompt and style, and reacts to its two published
+// values. The picture and its actions are the result view's; the style strip is the carousel.
+class GeneratorViewController final : public ViewController,
+                                      public HapticCarouselDataSource,
+                                      public ScaledCenterCarouselPaginatorDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit GeneratorViewController(GeneratorViewModel::Services services = GeneratorViewModel::defaultServices(),
+                                     QWidget *parent = nullptr);
+    ~GeneratorViewController() override;
+
+    // Set by the shell before the screen loads: once when it loads, and every time it has appeared.
+    std::function<void()> loadHook;
+    std::function<void()> appearanceHook;
+
+    GeneratorViewModel generatorViewModel;
+    Subscription cancellable;
+    Subscription statusCancellable;
+    int selectedIndex = 0;
+    QString selectedSample;
+    QLabel *pixoveraTitleLabel = nullptr;
+    RoundedButton *headerButton = nullptr;
+    GeneratorView *generatorView = nullptr;
+    HapticCarousel *hapticCarousel = nullptr;
+    TagListView *promptTagList = nullptr;
+    QScrollArea *layoutScrollView = nullptr;
+    InputBar *promptInputBar = nullptr;
+    ScaledCenterCarouselPaginator *paginator = nullptr;
+
+    // Another screen's prompt: plain generation mode, the prompt in the field, the field focused. The
+    // style stays as it is.
+    void prefillPrompt(const QString &prompt);
+    // The result view's improve action: the field asks how to improve and takes the focus.
+    void showImprovePlaceholder();
+
+    // The generate action with the text the send button handed over.
+    void generate(const QString &text);
+    void resetInputBar();
+
+    // The four placeholders a reset picks from, looked up.
+    static QStringList resetPlaceholders();
+    static constexpr auto kFirstPlaceholder = "Start writing your first prompt here";
+    static constexpr auto kTitle = "Pixovera🪄";
+
+    // HapticCarouselDataSource
+    int numberOfItems(HapticCarousel *carousel) const override;
+    PatternSelectorCell *cellForItem(HapticCarousel *carousel, int item) override;
+    // ScaledCenterCarouselPaginatorDelegate
+    void paginatorDidSelectItem(HapticCarousel *collectionView, int index) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void onStatus(GeneratorStatus status);
+    void onGeneration(const std::optional<Generation> &generation);
+    void tagPressed(const QString &text);
+    void highlightTag(const QString &text);
+    void showHighTrafficWarning();
+    void showFailureAlert();
+    void showContentAlert();
+    ViewController *alertHost();
+
+    UsageTracker m_tracker;
+    bool m_appearedBefore = false;
+    std::unique_ptr<GenerateAction> m_action;
+};
