@@ -5,10 +5,13 @@
 #include "app/SceneDelegate.h"
 #include "config/Analytics.h"
 #include "ui/common/Fonts.h"
+#include "ui/generator/GeneratorView.h"
 #include "ui/generator/GeneratorViewController.h"
 
 #include <QApplication>
 #include <QCoroTask>
+
+#include <cstdlib>
 
 namespace WindowApplication {
 
@@ -16,6 +19,27 @@ namespace {
 
 // What is still being stored when the window closes gets this long to finish.
 constexpr std::chrono::seconds kStoringWait{10};
+
+// For start-up benchmarks: ends the process once the generator screen has painted its first frame.
+class QuitAfterFirstFrame final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            // Once the frame has gone to the screen the measurement is over: nothing after it counts.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { std::_Exit(0); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -27,6 +51,9 @@ int run(QApplication &application)
     appDelegate.didFinishLaunching();
     SceneDelegate sceneDelegate;
     sceneDelegate.sceneWillConnect(appDelegate);
+    QuitAfterFirstFrame quitter;
+    if (qEnvironmentVariableIsSet("PIXOVERA_QUIT_AFTER_FIRST_FRAME") && sceneDelegate.generatorViewController())
+        sceneDelegate.generatorViewController()->generatorView->installEventFilter(&quitter);
     const int exitCode = application.exec();
 
     // Closing the window ends the process: a result being stored is kept, and what the analytics queue

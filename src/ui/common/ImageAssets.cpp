@@ -1,6 +1,7 @@
 #include "ui/common/ImageAssets.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
@@ -39,6 +40,32 @@ QImage image(const QString &name)
 {
     const QString path = resourcePath(name);
     return path.isEmpty() ? QImage() : QImage(path);
+}
+
+QImage image(const QString &name, const QSize &pixels)
+{
+    const QString path = resourcePath(name);
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    if (pixels.isValid() && full.isValid() && full.width() > pixels.width() && full.height() > pixels.height()) {
+        // Decoders that can (JPEG) skip the detail that would be thrown away by scaling down.
+        reader.setScaledSize(full.scaled(pixels, Qt::KeepAspectRatioByExpanding));
+    }
+    return reader.read();
+}
+
+QPixmap pixmap(const QString &name, const QSize &pixels)
+{
+    const QString key = QStringLiteral("asset:%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+    QPixmap loaded = QPixmap::fromImage(image(name, pixels));
+    if (!loaded.isNull())
+        QPixmapCache::insert(key, loaded);
+    return loaded;
 }
 
 QPixmap pixmap(const QString &name)

@@ -57,7 +57,8 @@ GeneratorView::GeneratorView(QWidget *parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     photoImageView->setContentMode(ImageView::ContentMode::aspectFit);
-    photoImageView->setImage(ImageAssets::image(QStringLiteral("sample.png")));
+    // Decoded once the view knows its size, at that size; usually the first sample replaces it before.
+    m_assetName = QStringLiteral("sample.png");
     photoImageView->setAccessibleName(Localization::text("Picture"));
 
     captionTextView->setFont(Fonts::system(DeviceClass::pick(14.0, 16.0), QFont::Normal, true));
@@ -108,6 +109,8 @@ void GeneratorView::bind()
 {
     if (!generatorViewModel)
         return;
+    // The coordinator's current picture replaces the initial one at once: no need to decode that one.
+    m_assetName.clear();
     QPointer<GeneratorView> self(this);
     cancellable = generatorViewModel->currentGeneration.subscribe(this, [self](const std::optional<Generation> &value) {
         if (!self || !value)
@@ -154,8 +157,10 @@ void GeneratorView::showGeneration(const Generation &generation)
                                                                    view->setImage(*image);
                                                            });
         }
+        m_assetName.clear();
     } else {
-        photoImageView->setImage(ImageAssets::image(generation.imageName.value_or(QString())));
+        m_assetName = generation.imageName.value_or(QString());
+        showAsset();
     }
     captionTextView->setText(quoted(generation.prompt));
 }
@@ -165,9 +170,22 @@ bool GeneratorView::isLoadingShown() const
     return activityIndicator && activityIndicator->parentWidget() == this && activityIndicator->isVisible();
 }
 
+void GeneratorView::showAsset()
+{
+    // The picture is a square as wide as the view; before the view has a size, it waits for one.
+    if (width() <= 0) {
+        m_assetDecodedFor = QSize();
+        return;
+    }
+    const QSize pixels = QSize(width(), width()) * devicePixelRatioF();
+    m_assetDecodedFor = pixels;
+    photoImageView->setImage(ImageAssets::image(m_assetName, pixels));
+}
+
 void GeneratorView::showLoadingState()
 {
     m_pictureLoad = ImageLoad();
+    m_assetName.clear();
     photoImageView->clear();
     captionTextView->setText(QString());
     if (activityIndicator)
@@ -221,6 +239,10 @@ void GeneratorView::resizeEvent(QResizeEvent *event)
     photoImageView->setFixedHeight(width());
     QWidget::resizeEvent(event);
     placeLoadingViews();
+    // A picture of the application's own is decoded again when the view outgrows it.
+    const QSize pixels = QSize(width(), width()) * devicePixelRatioF();
+    if (!m_assetName.isEmpty() && width() > 0 && m_assetDecodedFor.width() < pixels.width())
+        showAsset();
 }
 
 void GeneratorView::runAgain()

@@ -62,10 +62,13 @@ protected:
 private:
     void showGeneration(const Generation &generation);
     void showLoadingState();
+    void showAsset();
     void endLoadingState();
     void placeLoadingViews();
     void fitLoadingLabel();
 
     QVBoxLayout *m_layout;
     ImageLoad m_pictureLoad;
+    QString m_assetName; // the picture shown is this asset of the application's own
+    QSize m_assetDecodedFor;
 };

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr qreal kLargestThumbnailPoints = 96;
+
 constexpr qreal kInset = 2;
 constexpr qreal kLabelGap = 5;
 constexpr qreal kLabelPoints = 10.5;
@@ -41,7 +43,9 @@ void PatternSelectorCell::configure()
 {
     if (!m_pattern)
         return;
-    m_image = ImageAssets::pixmap(m_pattern->resourceName());
+    // Thumbnails show at most about 80 points wide: no need to decode them at their full size.
+    const int pixels = int(std::ceil(kLargestThumbnailPoints * devicePixelRatioF()));
+    m_image = ImageAssets::pixmap(m_pattern->resourceName(), QSize(pixels, pixels));
     m_thumbnail = QImage();
     m_roundImage = QImage();
     m_subtitle = m_pattern->name;
