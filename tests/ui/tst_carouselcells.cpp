@@ -81,7 +81,17 @@ private slots:
         cell.setPattern(pattern);
         QCOMPARE(cell.subtitle(), pattern.name);
         QCOMPARE(cell.accessibleName(), pattern.name);
-        QCOMPARE(cell.image().cacheKey(), ImageAssets::pixmap(pattern.resourceName()).cacheKey());
+        // The style's own picture, decoded no larger than a thumbnail shows.
+        QVERIFY(!cell.image().isNull());
+        QVERIFY(cell.image().width() < ImageAssets::image(pattern.resourceName()).width());
+        const QImage shown = cell.image().toImage().scaled(4, 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage asset = ImageAssets::image(pattern.resourceName()).scaled(4, 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const QColor a = shown.pixelColor(x, y), b = asset.pixelColor(x, y);
+                QVERIFY(qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 24);
+            }
+        }
 
         cell.prepareForReuse();
         QVERIFY(cell.subtitle().isEmpty());
