@@ -4,6 +4,8 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 
+#include "platform/widgets/FocusRing.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -100,9 +102,7 @@ void TabBarItem::paintEvent(QPaintEvent *)
 
 void TabBarItem::focusInEvent(QFocusEvent *event)
 {
-    // The ring shows where the keyboard is, not where a click went or where the window put focus.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

@@ -32,6 +32,9 @@ struct Tour
     bool alertShown(const QString &title) const;
 };
 
+// The first launch's onboarding: the intro while its title shimmers, the interests with two picked.
+void runOnboardingTour(Tour &tour);
+
 // The generator tab's states: sample, loading, result, rating, share, saved, alerts, review panel.
 void runGeneratorTour(Tour &tour);
 

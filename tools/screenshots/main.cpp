@@ -24,15 +24,17 @@ int main(int argc, char *argv[])
                                                                                             : QStringLiteral("phone"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    // The onboarding has a tour of its own; here the first launch goes straight to the generator.
+    // A first launch: the onboarding first (its review panel afterwards left out), then the tabs.
     AppHarness harness({parser.isSet(tablet), QDir(folder).filePath(QStringLiteral(".run")),
-                        {{QStringLiteral("shouldShowOnboarding"), QStringLiteral("false")}}});
+                        {{QStringLiteral("shouldShowOnboarding"), QStringLiteral("true")},
+                         {QStringLiteral("shouldShowIntroReviewPanel"), QStringLiteral("false")}}});
     if (!harness.fetchRemoteConfiguration()) {
         QTextStream(stderr) << "screenshots: remote configuration could not be fetched from the emulator" << Qt::endl;
         return 1;
     }
     harness.launch();
     Tour tour{harness, folder};
+    runOnboardingTour(tour);
     runGeneratorTour(tour);
 
     writeContactSheet(folder);

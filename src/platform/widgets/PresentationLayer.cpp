@@ -184,7 +184,7 @@ void PresentationLayer::focusFirstChild()
     if (chain.isEmpty())
         setFocus(Qt::OtherFocusReason);
     else
-        chain.first()->setFocus(Qt::TabFocusReason);
+        chain.first()->setFocus(Qt::OtherFocusReason);
 }
 
 bool PresentationLayer::focusNextPrevChild(bool next)

@@ -1,5 +1,7 @@
 #include "ui/common/RoundedButton.h"
 
+#include "platform/widgets/FocusRing.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -110,9 +112,7 @@ void RoundedButton::paintEvent(QPaintEvent *)
 
 void RoundedButton::focusInEvent(QFocusEvent *event)
 {
-    // The ring shows where the keyboard is, not where a click went or where the window put focus.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
+    m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 

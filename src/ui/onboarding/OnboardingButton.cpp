@@ -1,5 +1,8 @@
 #include "ui/onboarding/OnboardingButton.h"
 
+#include "platform/widgets/FocusRing.h"
+
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -48,7 +51,7 @@ void OnboardingButton::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), std::max<qreal>(0, m_radius - 3), std::max<qreal>(0, m_radius - 3));
@@ -57,4 +60,16 @@ void OnboardingButton::paintEvent(QPaintEvent *)
     painter.setPen(titleColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void OnboardingButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void OnboardingButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
 }

@@ -21,9 +21,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool m_keyboardFocus = false;
     QColor m_background;
     qreal m_radius = 8;
 };

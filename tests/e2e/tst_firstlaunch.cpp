@@ -1,0 +1,82 @@
+#include "AppHarness.h"
+#include "TestSupport.h"
+
+#include "app/AnimatedTabBarController.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/InputBar.h"
+#include "platform/widgets/NavigationController.h"
+#include "platform/widgets/Window.h"
+#include "ui/generator/GeneratorView.h"
+#include "ui/generator/GeneratorViewController.h"
+#include "ui/onboarding/ArtSelectionViewController.h"
+#include "ui/onboarding/CollectionViewCell.h"
+#include "ui/onboarding/IntroViewController.h"
+#include "ui/onboarding/OnboardingButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+
+// A new installation's first launch on a real X server: the onboarding comes up two seconds after the
+// generator, two interests are picked, the row reaches the feedback service, and the generator works.
+class FirstLaunchTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void onboardingThenGenerator()
+    {
+        AppHarness harness({false, {}, {{QStringLiteral("shouldShowOnboarding"), QStringLiteral("true")}}});
+        QVERIFY(harness.fetchRemoteConfiguration());
+        QElapsedTimer clock;
+        clock.start();
+        harness.launch();
+        QVERIFY(QTest::qWaitForWindowExposed(harness.window()));
+
+        const auto top = [&] { return harness.tabs()->topMostViewController(); };
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<IntroViewController *>(top()), 10000);
+        // Not before its two seconds.
+        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+        auto *intro = qobject_cast<IntroViewController *>(top());
+        QVERIFY(NavigationController::of(intro));
+
+        QTest::mouseClick(intro->getStartedButton(), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<ArtSelectionViewController *>(top()));
+        auto *selection = qobject_cast<ArtSelectionViewController *>(top());
+        QTRY_VERIFY(!selection->continueButton()->geometry().isEmpty());
+        for (const QString &category : {QStringLiteral("Anime"), QStringLiteral("Fantasy")}) {
+            const int item = int(selection->artCategories().indexOf(category));
+            QTRY_VERIFY(selection->bubbleCollectionView()->cellForItem(item));
+            CollectionViewCell *bubble = selection->bubbleCollectionView()->cellForItem(item);
+            QTest::mouseClick(bubble, Qt::LeftButton, {}, bubble->rect().center());
+        }
+        QCOMPARE(selection->selectedCategories(), QSet<QString>({QStringLiteral("Anime"), QStringLiteral("Fantasy")}));
+        QTest::mouseClick(selection->continueButton(), Qt::LeftButton);
+
+        // The row arrives; the onboarding is gone and the generator is on top again.
+        QTRY_COMPARE(harness.emulator().airtable().acceptedRecords(QStringLiteral("onboardingselection")).size(), 1);
+        const QJsonObject row = harness.emulator().airtable().acceptedRecords(QStringLiteral("onboardingselection")).first();
+        const QStringList picked = row.value(QStringLiteral("selections")).toString().split(QStringLiteral(", "));
+        QCOMPARE(QSet<QString>(picked.begin(), picked.end()), QSet<QString>({QStringLiteral("Anime"), QStringLiteral("Fantasy")}));
+        QCOMPARE(row.value(QStringLiteral("userId")).toString().size(), 36);
+        GeneratorViewController *generator = harness.generator();
+        QTRY_COMPARE(top(), static_cast<ViewController *>(generator));
+
+        InputBar *bar = generator->promptInputBar;
+        QTest::mouseClick(bar->textView()->viewport(), Qt::LeftButton);
+        QTest::keyClicks(bar->textView(), QStringLiteral("A paper boat on a pond"));
+        QTest::keyClick(bar->textView(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(generator->generatorView->exportButtonView->isVisible(), 30000);
+        QCOMPARE(harness.emulator().together().generations().size(), 1);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    FirstLaunchTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_firstlaunch.moc"
