@@ -1,5 +1,7 @@
 #include "ui/onboarding/welcome/ModalWelcomeSheetUIHostingController.h"
 
+#include "platform/widgets/FormSheetPresentation.h"
+#include "platform/widgets/Window.h"
 #include "ui/onboarding/welcome/WelcomeSheetView.h"
 
 #include <QApplication>
@@ -10,7 +12,7 @@
 #include <QVBoxLayout>
 
 ModalWelcomeSheetUIHostingController::ModalWelcomeSheetUIHostingController(WelcomeSheetView *rootView, QWidget *parent)
-    : QWidget(parent)
+    : ViewController(parent)
     , m_rootView(rootView)
     , m_sheetCallback(rootView->onDismiss())
     , m_preferredContentSize(sheetSize(WelcomeSheetMetrics::mainScreen()))
@@ -80,6 +82,39 @@ void ModalWelcomeSheetUIHostingController::applyUserInterfaceStyle()
 
 void ModalWelcomeSheetUIHostingController::present()
 {
+    const Window *window = Window::keyWindow();
+    ViewController *root = window && !isWindow() ? window->rootViewController() : nullptr;
+    if (!root || !presentFrom(root->topMostViewController()))
+        presentAsWindow();
+}
+
+bool ModalWelcomeSheetUIHostingController::presentFrom(ViewController *from)
+{
+    if (!from || m_presented)
+        return false;
+    auto presentation = std::make_unique<FormSheetPresentation>(presentationSize().toSize());
+    presentation->setModal(m_modalInPresentation);
+    // Escape or another gesture of the window closed it: the callbacks learn of it afterwards.
+    presentation->onInteractiveDismiss = [self = QPointer(this)] {
+        if (!self)
+            return;
+        self->m_presented = false;
+        // The root view's chain runs the callbacks once; its own dismissal finds nothing left to do.
+        if (!self->m_callbacksRun) {
+            if (const std::function<void()> callback = self->m_rootView->onDismiss())
+                callback();
+        }
+        if (self)
+            emit self->dismissed();
+    };
+    if (!from->present(this, std::move(presentation), true))
+        return false;
+    m_rootView->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void ModalWelcomeSheetUIHostingController::presentAsWindow()
+{
     if (isWindow()) {
         const QSize size = presentationSize().toSize();
         setMinimumSize(size.boundedTo(QSize(320, 480)));
@@ -92,7 +127,7 @@ void ModalWelcomeSheetUIHostingController::present()
 
 void ModalWelcomeSheetUIHostingController::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    ViewController::showEvent(event);
     if (m_presented || event->spontaneous())
         return;
     m_presented = true;
@@ -103,7 +138,6 @@ void ModalWelcomeSheetUIHostingController::showEvent(QShowEvent *event)
 
 void ModalWelcomeSheetUIHostingController::dismiss(bool animated)
 {
-    Q_UNUSED(animated);
     if (!m_presented)
         return;
     if (!m_callbacksRun) {
@@ -117,6 +151,14 @@ void ModalWelcomeSheetUIHostingController::dismiss(bool animated)
         m_callbacksRun = true;
     }
     m_presented = false;
+    if (presentingViewController()) {
+        // The window's layer takes the sheet down; it is told when that is over.
+        ViewController::dismiss(animated, [self = QPointer(this)] {
+            if (self)
+                emit self->dismissed();
+        });
+        return;
+    }
     hide();
     emit dismissed();
 }
@@ -137,6 +179,20 @@ void ModalWelcomeSheetUIHostingController::presentationControllerDidDismiss()
 {
     // The user took the sheet away; the callbacks learn of it afterwards.
     m_presented = false;
+    if (presentingViewController()) {
+        QPointer self(this);
+        ViewController::dismiss(true, [self] {
+            if (!self)
+                return;
+            if (!self->m_callbacksRun) {
+                if (const std::function<void()> callback = self->m_rootView->onDismiss())
+                    callback();
+            }
+            if (self)
+                emit self->dismissed();
+        });
+        return;
+    }
     hide();
     QPointer self(this);
     if (!m_callbacksRun) {
@@ -169,5 +225,5 @@ void ModalWelcomeSheetUIHostingController::keyPressEvent(QKeyEvent *event)
         userRequestedDismissal();
         return;
     }
-    QWidget::keyPressEvent(event);
+    ViewController::keyPressEvent(event);
 }

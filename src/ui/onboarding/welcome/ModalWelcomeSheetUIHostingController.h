@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/ViewController.h"
 #include "ui/onboarding/welcome/WelcomeSheetColorScheme.h"
 #include "ui/onboarding/welcome/WelcomeSheetMetrics.h"
 
@@ -15,8 +16,9 @@ class WelcomeSheetView;
 // the callback it came with, then (if this controller still exists) the dismissal. Every way the
 // sheet closes runs that chain exactly once per presentation: the last page's main button, a swipe
 // down, Escape, the window's close button, or dismiss(). Swipe, Escape and the close button are
-// refused while the controller is modal in presentation. For now a presentation is a window of its own.
-class ModalWelcomeSheetUIHostingController : public QWidget
+// refused while the controller is modal in presentation. In the application's window the sheet is a form
+// sheet over the top-most screen; without one (the welcome-sheet command) it is a window of its own.
+class ModalWelcomeSheetUIHostingController : public ViewController
 {
     Q_OBJECT
 
@@ -40,7 +42,10 @@ public:
     void setOverrideUserInterfaceStyle(std::optional<WelcomeSheetColorScheme> style);
 
     bool isPresented() const { return m_presented; }
+    // Over the key window's top-most screen when there is one, else as a window of its own.
     void present();
+    // As a form sheet over that screen.
+    bool presentFrom(ViewController *from);
     // Closes the sheet: the callback chain first (when it has not run yet), then the sheet goes.
     void dismiss(bool animated = true);
 
@@ -60,6 +65,7 @@ private:
     void userRequestedDismissal();
     void presentationControllerDidDismiss();
     void applyUserInterfaceStyle();
+    void presentAsWindow();
 
     WelcomeSheetView *m_rootView;
     std::function<void()> m_sheetCallback;

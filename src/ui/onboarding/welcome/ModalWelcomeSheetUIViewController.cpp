@@ -1,6 +1,7 @@
 #include "ui/onboarding/welcome/ModalWelcomeSheetUIViewController.h"
 
 #include "ui/onboarding/welcome/ModalWelcomeSheetUIHostingController.h"
+#include "platform/widgets/ViewController.h"
 #include "ui/onboarding/welcome/WelcomeSheetView.h"
 
 #include <QWidget>
@@ -29,15 +30,19 @@ void ModalWelcomeSheetUIViewController::presentSheet()
         m_presented->deleteLater();
 
     QWidget *window = m_anchor ? m_anchor->window() : nullptr;
+    // In a screen of the window the sheet goes over the top-most screen; elsewhere it is a dialog over
+    // the anchor's window.
+    ViewController *screen = ViewController::nearest(m_anchor);
     auto *sheet = new ModalWelcomeSheetUIHostingController(
-        new WelcomeSheetView(welcomeSheetView->pages, welcomeSheetView->onDismiss), window);
-    // Until the window's presentation layer hosts it, the sheet is a dialog over the anchor's window.
-    sheet->setWindowFlags(Qt::Dialog);
-    sheet->setWindowModality(Qt::WindowModal);
+        new WelcomeSheetView(welcomeSheetView->pages, welcomeSheetView->onDismiss), screen ? nullptr : window);
     sheet->setOverrideUserInterfaceStyle(overrideUserInterfaceStyle);
     sheet->setModalInPresentation(isSlideToDismissDisabled.value_or(false));
     connect(sheet, &ModalWelcomeSheetUIHostingController::dismissed, sheet, &QObject::deleteLater);
     m_presented = sheet;
+    if (screen && sheet->presentFrom(screen->topMostViewController()))
+        return;
+    sheet->setParent(window, Qt::Dialog);
+    sheet->setWindowModality(Qt::WindowModal);
     sheet->present();
 }
 
