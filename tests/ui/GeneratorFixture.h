@@ -329,10 +329,14 @@ public:
     // The alert on top of the screen, once it is fully up.
     AlertController *alert() const
     {
-        auto *shown = qobject_cast<AlertController *>(screen->topMostViewController());
-        if (!shown)
-            return nullptr;
-        return QTest::qWaitFor([shown] { return shown->hasAppeared(); }, 10000) ? shown : nullptr;
+        QPointer<AlertController> shown;
+        const bool up = QTest::qWaitFor(
+            [&] {
+                shown = qobject_cast<AlertController *>(screen->topMostViewController());
+                return shown && shown->hasAppeared();
+            },
+            10000);
+        return up ? shown.data() : nullptr;
     }
 
     static QStringList buttonTitles(AlertController *alert)
