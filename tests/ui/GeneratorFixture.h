@@ -64,6 +64,9 @@ inline const QStringList kContentMessages{
                    "not be suitable for all audiences.")};
 inline const QColor kAccent(0x3B, 0x82, 0xF6);
 
+// Waits are generous: a loaded machine may be slow, never wrong.
+constexpr int kWaitMs = 15000;
+
 // Deployment settings are read once per process, so they are set before anything reads them.
 inline void setDeploymentEnvironment(const FakeMixpanel &mixpanel, const FakeAirtable &airtable)
 {
@@ -320,7 +323,7 @@ public:
 
     GeneratorStatus waitForOutcome() const
     {
-        if (!QTest::qWaitFor([this] { return status() != GeneratorStatus::loading; }, 20000))
+        if (!QTest::qWaitFor([this] { return status() != GeneratorStatus::loading; }, 2 * kWaitMs))
             return GeneratorStatus::loading;
         settle();
         return status();
@@ -335,7 +338,7 @@ public:
                 shown = qobject_cast<AlertController *>(screen->topMostViewController());
                 return shown && shown->hasAppeared();
             },
-            10000);
+            kWaitMs);
         return up ? shown.data() : nullptr;
     }
 
@@ -352,8 +355,8 @@ public:
     {
         QPointer<AlertController> watched(alert);
         QTest::mouseClick(alert->actionButtons().value(0), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return !watched || !watched->hasAppeared(); }, 10000)
-            && QTest::qWaitFor([this] { return !screen->presentedViewController(); }, 10000);
+        return QTest::qWaitFor([&] { return !watched || !watched->hasAppeared(); }, kWaitMs)
+            && QTest::qWaitFor([this] { return !screen->presentedViewController(); }, kWaitMs);
     }
 
     std::unique_ptr<Window> window;

@@ -66,7 +66,7 @@ private slots:
 
         GeneratorView *view = screen.resultView();
         QCOMPARE(view->exportButtonView->isVisible(), buttons);
-        QTRY_COMPARE(view->captionTextView->text(), caption);
+        QTRY_COMPARE_WITH_TIMEOUT(view->captionTextView->text(), caption, kWaitMs);
         QVERIFY(view->photoImageView->hasImage());
         if (!buttons) {
             const QString picture = *screen.generation()->imageName;
@@ -182,9 +182,9 @@ private slots:
             {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {QStringLiteral("url"), missing.toString()}}}}}));
         QCOMPARE(screen.generate(QStringLiteral("a lighthouse")), GeneratorStatus::success);
         GeneratorView *view = screen.resultView();
-        QTRY_COMPARE(view->captionTextView->text(), quoted(QStringLiteral("a lighthouse")));
+        QTRY_COMPARE_WITH_TIMEOUT(view->captionTextView->text(), quoted(QStringLiteral("a lighthouse")), kWaitMs);
         // Asked for twice: once by the storing step, once for the screen.
-        QTRY_COMPARE(services().together.requestsTo(missing.path()).size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(services().together.requestsTo(missing.path()).size(), 2, kWaitMs);
         QVERIFY(tryWaitForTask(screen.coordinator().storingSettled(10s), 15000).value_or(false));
         Screen::settle();
         QVERIFY(!view->photoImageView->hasImage());

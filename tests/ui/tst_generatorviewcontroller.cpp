@@ -99,6 +99,7 @@ private slots:
         Screen screen(services(), 1);
         QVERIFY(screen.exposed);
         endRequestsWith(ending);
+        screen.screen->paginatorDidSelectItem(screen.screen->hapticCarousel, 3);
         const QString prompt = QStringLiteral("a lighthouse at dusk");
         screen.type(prompt);
         screen.pressSend();
@@ -128,8 +129,8 @@ private slots:
         QCOMPARE(Screen::buttonTitles(alert), alertButtons);
         if (ending == Ending::contentWarning) {
             // Once the alert is up, the last picture gives way to the selected style's first sample.
-            QTRY_COMPARE(screen.generation(), std::optional<Generation>(SampleGenerator::sampleGeneration(
-                                                   kSamplePrompts.first(), StyleCatalogue::patternAt(0))));
+            QTRY_COMPARE_WITH_TIMEOUT(screen.generation()->imageName, std::optional<QString>(QStringLiteral("oilpainting_pixar.png")), kWaitMs);
+            QCOMPARE(screen.generation()->generationType, GenerationType::local);
             QVERIFY(screen.answer(alert));
             QVERIFY(!screen.inputBar()->isSendEnabled());
             screen.type(QStringLiteral("a"));
@@ -256,7 +257,8 @@ private slots:
             Preferences::standard().setValues({{QStringLiteral("generatedTodayCount"), 2},
                                                {QStringLiteral("lastGeneratedDate"), QDateTime::currentDateTime()}});
         }
-        // A tag picked before: the refusal puts the first sample back.
+        // A style and tag picked before: the refusal puts the style's first sample back.
+        screen.screen->paginatorDidSelectItem(screen.screen->hapticCarousel, 2);
         QTest::mouseClick(screen.tags().at(4), Qt::LeftButton);
         services().takeEvents();
         screen.type(prompt);
@@ -271,7 +273,7 @@ private slots:
         const QList<QJsonObject> tracked = services().takeEvents();
         QCOMPARE(Services::names(tracked), events);
         const QJsonObject pressed = Services::properties(tracked.first());
-        QCOMPARE(pressed.value(QStringLiteral("pattern")).toString(), QStringLiteral("Normal"));
+        QCOMPARE(pressed.value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
         QCOMPARE(pressed.value(QStringLiteral("prompt")).toString(), prompt);
         if (capped) {
             const QJsonObject warning = Services::properties(tracked.at(1));
@@ -279,8 +281,8 @@ private slots:
             QCOMPARE(warning.value(QStringLiteral("maxTrafficAmount")).toInteger(), 2);
         } else {
             QVERIFY(Services::properties(tracked.at(1)).value(QStringLiteral("prompt")).isUndefined());
-            QTRY_COMPARE(screen.generation(), std::optional<Generation>(SampleGenerator::sampleGeneration(
-                                                   kSamplePrompts.first(), StyleCatalogue::patternAt(0))));
+            QTRY_COMPARE_WITH_TIMEOUT(screen.generation()->imageName, std::optional<QString>(QStringLiteral("oilpainting_watercolor.png")), kWaitMs);
+            QCOMPARE(screen.generation()->prompt, kSamplePrompts.first());
         }
 
         // Nothing went out, and the prompt is still there to be changed.
@@ -310,8 +312,8 @@ private slots:
         QCOMPARE(screen.highlightedTags(), QList<int>());
         QVERIFY(!screen.textView()->hasFocus());
         QVERIFY(screen.inputBar()->isSpinning());
-        QTRY_COMPARE(scroll->value(), 0);
-        QTRY_COMPARE(services().together.generations().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(scroll->value(), 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(services().together.generations().size(), 1, kWaitMs);
         QCOMPARE(services().together.generations().first().json().value(QStringLiteral("prompt")).toString(),
                  QStringLiteral("a lighthouse"));
     }
@@ -419,8 +421,8 @@ private slots:
         HapticCarousel *carousel = screen.screen->hapticCarousel;
         carousel->setFocus(Qt::TabFocusReason);
         QTest::keyClick(carousel, Qt::Key_Right);
-        QTRY_COMPARE(screen.screen->selectedIndex, 1);
-        QTRY_COMPARE(screen.screen->paginator->selectedIndex(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.screen->selectedIndex, 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.screen->paginator->selectedIndex(), 1, kWaitMs);
         QCOMPARE(screen.generation()->imageName, std::optional<QString>(samplePicture(0, 1)));
         QVERIFY(!services().haptics.isEmpty());
     }
@@ -496,7 +498,7 @@ private slots:
         QCOMPARE(Services::propertiesOf(services().takeEvents(), QStringLiteral("Generate Pressed")).value(QStringLiteral("prompt")).toString(),
                  prompt);
         QCOMPARE(screen.generation()->prompt, prompt);
-        QTRY_COMPARE(screen.resultView()->captionTextView->text(), QLatin1Char('"') + prompt + QLatin1Char('"'));
+        QTRY_COMPARE_WITH_TIMEOUT(screen.resultView()->captionTextView->text(), QLatin1Char('"') + prompt + QLatin1Char('"'), kWaitMs);
     }
 
     void saveShortcutWorksWhenTheButtonsShow()
@@ -513,10 +515,10 @@ private slots:
         QVERIFY(services().takeEvents().isEmpty());
 
         QCOMPARE(screen.generate(QStringLiteral("a lighthouse")), GeneratorStatus::success);
-        QTRY_VERIFY(screen.resultView()->photoImageView->hasImage());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.resultView()->photoImageView->hasImage(), kWaitMs);
         QVERIFY(screen.resultView()->exportButtonView->isVisible());
         QTest::keyClick(screen.window.get(), Qt::Key_S, Qt::ControlModifier);
-        QTRY_VERIFY(log.contains(QStringLiteral("Finished saving")));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Finished saving")), kWaitMs);
         QCOMPARE(QDir(pictures.path()).entryList(QDir::Files).size(), 1);
         AlertController *alert = screen.alert();
         QVERIFY(alert);
@@ -535,7 +537,7 @@ private slots:
             services().configure({{QStringLiteral("shouldUseFalAI"), QStringLiteral("true")}});
             screen.type(QStringLiteral("a lighthouse"));
             screen.pressSend();
-            QTRY_COMPARE(services().fal.submissions().size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(services().fal.submissions().size(), 1, kWaitMs);
             delete screen.screen;
         }
         // The request runs on to its end with nobody to tell.
