@@ -221,14 +221,14 @@ private:
     Haptics::Observer m_previousHaptics;
 };
 
-// The generator screen as the root of the key window, on a phone, launched for the given time. The
+// The generator screen as the root of the key window of a phone (or tablet), launched for the given time. The
 // load hook does what the shell's does: counts the launch and starts the review session. Review
 // counters start where an after-generation request schedules nothing, so no rating prompt drifts
 // into a test that does not ask for one.
 class Screen final
 {
 public:
-    explicit Screen(Services &services, qint64 launch = 2)
+    explicit Screen(Services &services, qint64 launch = 2, DeviceClass::Idiom idiom = DeviceClass::Idiom::phone)
         : m_services(services)
     {
         Preferences &preferences = Preferences::standard();
@@ -250,9 +250,9 @@ public:
         services.haptics.clear();
         services.opened.clear();
 
-        DeviceClass::overrideForTesting(DeviceClass::Idiom::phone);
+        DeviceClass::overrideForTesting(idiom);
         window = std::make_unique<Window>();
-        window->resize(390, 844);
+        window->resize(idiom == DeviceClass::Idiom::tablet ? QSize(820, 1180) : QSize(390, 844));
         screen = new GeneratorViewController(services.coordinatorServices());
         screen->loadHook = [] {
             Preferences::standard().increment(QStringLiteral("appOpenCount"));

@@ -73,6 +73,11 @@ private slots:
             QCOMPARE(view->photoImageView->image(), ImageAssets::image(picture));
             return;
         }
+        // A square picture, the caption 10 points below it, the buttons 12 below the caption.
+        const int width = view->width();
+        QCOMPARE(view->photoImageView->geometry(), QRect(0, 0, width, width));
+        QCOMPARE(view->captionTextView->geometry(), QRect(0, width + 10, width, 45));
+        QCOMPARE(view->exportButtonView->geometry(), QRect(0, width + 10 + 45 + 12, width, 38));
         const QList<RoundedButton *> actions{view->regeneratorButton, view->improveButton, view->saveButton, view->shareButton};
         const QStringList titles{QStringLiteral("Run again"), QStringLiteral("Improve"), QStringLiteral("Save ↓"), QStringLiteral("Share ⌘")};
         for (int i = 0; i < actions.size(); ++i) {

@@ -290,7 +290,11 @@ private slots:
         QCOMPARE(screen.status(), GeneratorStatus::canceled);
         QCOMPARE(screen.inputBar()->text(), prompt);
         QVERIFY(!screen.inputBar()->isSpinning());
-        QVERIFY(screen.answer(alert));
+        // "OK" only closes it, and being of the cancel kind it answers Escape.
+        QPointer<AlertController> watched(alert);
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!watched && !screen.screen->presentedViewController(), kWaitMs);
+        QCOMPARE(screen.inputBar()->text(), prompt);
     }
 
     void sendStartsTheRequest()

@@ -37,10 +37,10 @@ class TestPictureActions : public QObject
 
     Services &services() { return *m_services; }
 
-    // A 1024 × 1024 result of one colour on screen.
-    static bool showSolidResult(Services &services, Screen &screen, const QString &prompt)
+    // A result of one colour on screen.
+    static bool showSolidResult(Services &services, Screen &screen, const QString &prompt, QSize size = QSize(1024, 1024))
     {
-        services.serveSolidPicture(QSize(1024, 1024), kPictureColour);
+        services.serveSolidPicture(size, kPictureColour);
         return screen.generate(prompt) == GeneratorStatus::success
             && QTest::qWaitFor([&] { return screen.resultView()->photoImageView->hasImage(); }, 10000);
     }
@@ -60,17 +60,22 @@ private slots:
     void saveWritesThePictureToThePicturesFolder_data()
     {
         QTest::addColumn<bool>("removeWatermark");
-        QTest::newRow("with the watermark") << false;
-        QTest::newRow("watermark switched off") << true;
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("watermark");
+        QTest::newRow("with the watermark") << false << QSize(1024, 1024) << QRect(881, 975, 139, 45);
+        QTest::newRow("with the watermark, not square") << false << QSize(640, 480) << QRect(497, 431, 139, 45);
+        QTest::newRow("watermark switched off") << true << QSize(1024, 1024) << QRect();
     }
 
     void saveWritesThePictureToThePicturesFolder()
     {
         QFETCH(bool, removeWatermark);
+        QFETCH(QSize, size);
+        QFETCH(QRect, watermark);
         Screen screen(services());
         QVERIFY(screen.exposed);
-        QVERIFY(showSolidResult(services(), screen, QStringLiteral("a lighthouse \"at dusk\"")));
-        QCOMPARE(screen.resultView()->photoImageView->image().size(), QSize(1024, 1024));
+        QVERIFY(showSolidResult(services(), screen, QStringLiteral("a lighthouse \"at dusk\""), size));
+        QCOMPARE(screen.resultView()->photoImageView->image().size(), size);
         Preferences::standard().setBoolean(QStringLiteral("shouldRemoveWatermark"), removeWatermark);
         LogCapture log;
         services().takeEvents();
@@ -90,16 +95,15 @@ private slots:
         QCOMPARE(reader.format(), QByteArray("png"));
         const QImage file = reader.read();
         const QImage saved = file.convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(saved.size(), QSize(1024, 1024));
+        QCOMPARE(saved.size(), size);
         const QRect changed = changedArea(saved);
         if (removeWatermark) {
             QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed %1,%2 %3x%4").arg(changed.x()).arg(changed.y())
                                                        .arg(changed.width()).arg(changed.height())));
         } else {
             // The watermark sits in the bottom-right corner, 4 points in from both edges.
-            const QRect mark(881, 975, 139, 45);
-            QVERIFY2(mark.adjusted(-1, -1, 1, 1).contains(changed) && changed.width() > mark.width() / 2
-                         && changed.height() > mark.height() / 2,
+            QVERIFY2(watermark.adjusted(-1, -1, 1, 1).contains(changed) && changed.width() > watermark.width() / 2
+                         && changed.height() > watermark.height() / 2,
                      qPrintable(QStringLiteral("changed %1,%2 %3x%4").arg(changed.x()).arg(changed.y())
                                     .arg(changed.width()).arg(changed.height())));
         }
@@ -108,7 +112,10 @@ private slots:
         QCOMPARE(file.text(QStringLiteral("Style")), QStringLiteral("Normal"));
         QCOMPARE(file.text(QStringLiteral("Model")), QStringLiteral("togetherai"));
         QCOMPARE(QUrl(file.text(QStringLiteral("Source"))), *screen.generation()->imageUrl);
-        QVERIFY(screen.answer(alert));
+        // "Cancel" is of the cancel kind: Escape answers it.
+        QPointer<AlertController> watched(alert);
+        QTest::keyClick(alert, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!watched && !screen.screen->presentedViewController(), kWaitMs);
     }
 
     void savingTwiceKeepsBoth()

@@ -106,22 +106,26 @@ private slots:
     void variants_data()
     {
         QTest::addColumn<bool>("firstTime");
+        QTest::addColumn<bool>("tablet");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("review");
         QTest::addColumn<QString>("feedback");
-        QTest::newRow("first time") << true << QStringLiteral("Are you ready to create your first AI artwork?")
-                                    << QStringLiteral("Yes, lets do it!") << QStringLiteral("Not sure yet");
-        QTest::newRow("ordinary") << false << QStringLiteral("Are you enjoying your AI generations?")
-                                  << QStringLiteral("Yes, I love it!") << QStringLiteral("No, I have some issues");
+        const QString firstMessage = QStringLiteral("Are you ready to create your first AI artwork?");
+        const QString message = QStringLiteral("Are you enjoying your AI generations?");
+        QTest::newRow("first time") << true << false << firstMessage << QStringLiteral("Yes, lets do it!") << QStringLiteral("Not sure yet");
+        QTest::newRow("ordinary") << false << false << message << QStringLiteral("Yes, I love it!") << QStringLiteral("No, I have some issues");
+        QTest::newRow("ordinary on a tablet") << false << true << message << QStringLiteral("Yes, I love it!")
+                                              << QStringLiteral("No, I have some issues");
     }
 
     void variants()
     {
         QFETCH(bool, firstTime);
+        QFETCH(bool, tablet);
         QFETCH(QString, message);
         QFETCH(QString, review);
         QFETCH(QString, feedback);
-        Screen screen(services());
+        Screen screen(services(), 2, tablet ? DeviceClass::Idiom::tablet : DeviceClass::Idiom::phone);
         QVERIFY(screen.exposed);
         services().takeEvents();
         const Counters before = Counters::now();
@@ -139,10 +143,13 @@ private slots:
         const Counters after = Counters::now();
         QCOMPARE(after.reviewPanelRequestedCount, before.reviewPanelRequestedCount + (firstTime ? 1 : 0));
         QCOMPARE(after.reviewPanelShownCountKey, before.reviewPanelShownCountKey + 1);
-        // On a phone the panel takes the window's width and rests 410 points above its bottom edge.
+        // The panel rests 410 points above the window's bottom edge, as wide as a phone's window or half
+        // a tablet's, centred.
         const QRect surface(panel->parentWidget()->mapTo(screen.window.get(), QPoint(0, 0)), panel->parentWidget()->size());
         QCOMPARE(surface.top(), screen.window->height() - 410);
-        QCOMPARE(surface.width(), screen.window->width());
+        const int width = tablet ? screen.window->width() / 2 : screen.window->width();
+        QCOMPARE(surface.width(), width);
+        QCOMPARE(surface.left(), (screen.window->width() - width) / 2);
     }
 
     void reviewClosesThenAsksForTheRating_data()
@@ -230,6 +237,7 @@ private slots:
         QCOMPARE(form->message(), QStringLiteral("Send us feedback on what you'd like to see in the app"));
         QCOMPARE(form->textFields().size(), 1);
         QCOMPARE(form->textFields().first()->placeholderText(), QStringLiteral("Enter suggestion"));
+        QVERIFY(form->textFields().first()->isClearButtonEnabled());
         QCOMPARE(Screen::buttonTitles(form), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Submit")}));
 
         // Cancel only closes the form.
@@ -340,8 +348,17 @@ private slots:
         QCOMPARE(services().airtable.acceptedRecords(QStringLiteral("feedback")).size(), earlier + 1);
     }
 
-    void swipedAwayItChangesNothing()
+    void closedByTheUserItChangesNothing_data()
     {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("swiped down") << QStringLiteral("swipe");
+        QTest::newRow("backdrop tapped") << QStringLiteral("tap");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+    }
+
+    void closedByTheUserItChangesNothing()
+    {
+        QFETCH(QString, gesture);
         Screen screen(services());
         QVERIFY(screen.exposed);
         watchDismissals();
@@ -351,15 +368,23 @@ private slots:
         const Counters before = Counters::now();
         services().takeEvents();
 
-        // A long drag down on the panel's own surface.
         QWidget *surface = panel->parentWidget();
-        QPoint at = surface->mapToGlobal(QPoint(surface->width() / 2, 12));
-        QTest::mousePress(surface, Qt::LeftButton, {}, surface->mapFromGlobal(at));
-        for (int step = 0; step < 6; ++step) {
-            at.ry() += 60;
-            QTest::mouseMove(surface, surface->mapFromGlobal(at), 30);
+        if (gesture == QStringLiteral("swipe")) {
+            // A long drag down on the panel's own surface.
+            QPoint at = surface->mapToGlobal(QPoint(surface->width() / 2, 12));
+            QTest::mousePress(surface, Qt::LeftButton, {}, surface->mapFromGlobal(at));
+            for (int step = 0; step < 6; ++step) {
+                at.ry() += 60;
+                QTest::mouseMove(surface, surface->mapFromGlobal(at), 30);
+            }
+            QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->mapFromGlobal(at), 30);
+        } else if (gesture == QStringLiteral("tap")) {
+            QWidget *backdrop = screen.window->childAt(10, 10);
+            QVERIFY(backdrop && backdrop != surface && !surface->isAncestorOf(backdrop));
+            QTest::mouseClick(backdrop, Qt::LeftButton, {}, backdrop->mapFrom(screen.window.get(), QPoint(10, 10)));
+        } else {
+            QTest::keyClick(panel->reviewButton, Qt::Key_Escape);
         }
-        QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->mapFromGlobal(at), 30);
         QTRY_VERIFY_WITH_TIMEOUT(!watched, kWaitMs);
         Screen::settle();
 
