@@ -181,8 +181,8 @@ public:
         return {};
     }
 
-    // A picture of one colour that the Together fake hands out instead of its own.
-    void serveSolidPicture(QSize size, QColor colour)
+    // A picture of one colour that the Together fake hands out instead of its own, sent after the delay.
+    void serveSolidPicture(QSize size, QColor colour, std::chrono::milliseconds delay = 0ms)
     {
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(colour);
@@ -191,8 +191,8 @@ public:
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
         const QString name = QStringLiteral("/solid/%1.png").arg(++m_solidPictures);
-        together.on("GET", QRegularExpression::escape(name), [bytes](const RecordedRequest &) {
-            return FakeResponse::raw(bytes, 200, "image/png");
+        together.on("GET", QRegularExpression::escape(name), [bytes, delay](const RecordedRequest &) {
+            return FakeResponse::raw(bytes, 200, "image/png").after(delay);
         });
         QUrl url = together.baseUrl();
         url.setPath(name);

@@ -530,29 +530,50 @@ private slots:
         qunsetenv("PIXOVERA_PICTURES_DIR");
     }
 
+    void closingMidRequestIsSafe_data()
+    {
+        QTest::addColumn<bool>("storing");
+        QTest::newRow("while the request runs") << false;
+        QTest::newRow("while the result is stored") << true;
+    }
+
     void closingMidRequestIsSafe()
     {
-        services().fal.setQueuedPolls(3);
-        services().fal.setProgressPolls(3);
+        QFETCH(bool, storing);
         LogCapture log;
         {
             Screen screen(services());
             QVERIFY(screen.exposed);
-            services().configure({{QStringLiteral("shouldUseFalAI"), QStringLiteral("true")}});
+            if (storing) {
+                // The picture comes late, so the storing step is still downloading it.
+                services().serveSolidPicture(QSize(64, 64), Qt::darkCyan, 2s);
+            } else {
+                services().configure({{QStringLiteral("shouldUseFalAI"), QStringLiteral("true")}});
+                services().fal.setQueuedPolls(3);
+                services().fal.setProgressPolls(3);
+            }
             screen.type(QStringLiteral("a lighthouse"));
             screen.pressSend();
-            QTRY_COMPARE_WITH_TIMEOUT(services().fal.submissions().size(), 1, kWaitMs);
+            if (storing) {
+                QTRY_COMPARE_WITH_TIMEOUT(screen.status(), GeneratorStatus::success, kWaitMs);
+                QVERIFY(!log.contains(QStringLiteral("downloaded image")));
+            } else
+                QTRY_COMPARE_WITH_TIMEOUT(services().fal.submissions().size(), 1, kWaitMs);
             delete screen.screen;
         }
-        // The request runs on to its end with nobody to tell.
-        QTRY_COMPARE_WITH_TIMEOUT(services().fal.resultFetches().size(), 1, 20000);
-        services().fal.setQueuedPolls(0);
-        services().fal.setProgressPolls(0);
+        // The work runs on to its end with nobody to tell.
+        if (storing) {
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("uploaded image to firebase")), kWaitMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(services().fal.resultFetches().size(), 1, kWaitMs);
+            services().fal.setQueuedPolls(0);
+            services().fal.setProgressPolls(0);
+        }
 
         Screen next(services());
         QVERIFY(next.exposed);
         QCOMPARE(next.generate(QStringLiteral("a second lighthouse")), GeneratorStatus::success);
-        QCOMPARE(log.lines().count(QStringLiteral("uploading generation")), 1);
+        QCOMPARE(log.lines().count(QStringLiteral("uploading generation")), storing ? 2 : 1);
         QVERIFY(!log.lines().contains(QStringLiteral("failed to generate image")));
     }
 };
