@@ -1,5 +1,6 @@
 #include "GeneratorFixture.h"
 
+#include "ui/common/RoundedButton.h"
 #include "ui/generator/HapticCarousel.h"
 #include "ui/generator/ScaledCenterCarouselPaginator.h"
 
@@ -27,6 +28,7 @@ QString samplePicture(int prompt, int style)
 } // namespace
 
 Q_DECLARE_METATYPE(Ending)
+Q_DECLARE_METATYPE(DeviceClass::Idiom)
 
 class TestGeneratorViewController : public QObject
 {
@@ -61,6 +63,52 @@ class TestGeneratorViewController : public QObject
 private slots:
     void initTestCase() { m_services = std::make_unique<Services>(); }
     void cleanupTestCase() { m_services.reset(); }
+
+    void layoutFollowsTheDeviceClass_data()
+    {
+        QTest::addColumn<DeviceClass::Idiom>("idiom");
+        QTest::addColumn<int>("inset");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("headerHeight");
+        QTest::addColumn<int>("headerGap");
+        QTest::addColumn<int>("carouselHeight");
+        QTest::newRow("phone") << DeviceClass::Idiom::phone << 15 << 10 << 34 << 12 << 90;
+        QTest::newRow("tablet") << DeviceClass::Idiom::tablet << 70 << 20 << 30 << 24 << 120;
+    }
+
+    void layoutFollowsTheDeviceClass()
+    {
+        QFETCH(DeviceClass::Idiom, idiom);
+        QFETCH(int, inset);
+        QFETCH(int, top);
+        QFETCH(int, headerHeight);
+        QFETCH(int, headerGap);
+        QFETCH(int, carouselHeight);
+        Screen screen(services(), 2, idiom);
+        QVERIFY(screen.exposed);
+        GeneratorViewController *page = screen.screen;
+        QWidget *content = page->layoutScrollView->widget();
+        const auto frame = [content](QWidget *widget) { return QRect(widget->mapTo(content, QPoint(0, 0)), widget->size()); };
+
+        QCOMPARE(page->pixoveraTitleLabel->text(), QStringLiteral("Pixovera🪄"));
+        const QRect header = frame(page->pixoveraTitleLabel->parentWidget());
+        QCOMPARE(header.top(), top);
+        QCOMPARE(header.height(), headerHeight);
+        const QRect result = frame(page->generatorView);
+        QCOMPARE(result.left(), inset);
+        QCOMPARE(result.width(), page->layoutScrollView->width() - 2 * inset);
+        QCOMPARE(result.top(), header.bottom() + 1 + headerGap);
+        const QRect carousel = frame(page->hapticCarousel);
+        QCOMPARE(carousel.height(), carouselHeight);
+        QCOMPARE(carousel.top(), result.bottom() + 1 + 12);
+        QCOMPARE(frame(page->promptTagList).top(), carousel.bottom() + 1 + 10);
+        // The header button sits at the right end of the header.
+        QCOMPARE(frame(page->headerButton).right(), result.right());
+        QCOMPARE(screen.inputBar()->sendTitle(), QStringLiteral("Generate"));
+        QCOMPARE(screen.tags().size(), kSamplePrompts.size());
+        for (int i = 0; i < kSamplePrompts.size(); ++i)
+            QCOMPARE(screen.tags().at(i)->text(), kSamplePrompts.at(i));
+    }
 
     void statusReactions_data()
     {
