@@ -55,8 +55,10 @@ inline const QStringList kResetPlaceholders{QStringLiteral("Create your own art"
                                             QStringLiteral("Describe a scene to generate"), QStringLiteral("Write a new prompt")};
 inline const QString kFirstPlaceholder = QStringLiteral("Start writing your first prompt here");
 inline const QStringList kSamplePrompts{QStringLiteral("An oil painting of cliffs in Positano by the ocean"),
-                                        QStringLiteral("Van Gogh's Starry Night"), QStringLiteral("Cyberpunk Tokyo"),
-                                        QStringLiteral("Ancient Roman street"), QStringLiteral("Ship fighting against raging sea"),
+                                        QStringLiteral("Van Gogh's Starry Night"),
+                                        QStringLiteral("Cyberpunk Tokyo"),
+                                        QStringLiteral("Ancient Roman street"),
+                                        QStringLiteral("Ship fighting against raging sea"),
                                         QStringLiteral("Beautiful bird flying in a flower garden")};
 inline const QStringList kContentMessages{
     QStringLiteral("Your AI generation contained content that may not be suitable for all audiences. Please try again."),
@@ -126,7 +128,8 @@ public:
         GeneratorViewModel::Services services;
         services.feed = feed.get();
         services.downloader = downloader.get();
-        services.endpoints = {together.baseUrl().toString(), fal.baseUrl().toString(), QStringLiteral("https://api.openai.invalid")};
+        services.endpoints = {together.baseUrl().toString(), fal.baseUrl().toString(),
+                              QStringLiteral("https://api.openai.invalid")};
         services.together.requestTimeout = 20s;
         services.fal.pollInterval = 10ms;
         services.fal.timeout = 20s;
@@ -191,9 +194,8 @@ public:
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
         const QString name = QStringLiteral("/solid/%1.png").arg(++m_solidPictures);
-        together.on("GET", QRegularExpression::escape(name), [bytes, delay](const RecordedRequest &) {
-            return FakeResponse::raw(bytes, 200, "image/png").after(delay);
-        });
+        together.on("GET", QRegularExpression::escape(name),
+                    [bytes, delay](const RecordedRequest &) { return FakeResponse::raw(bytes, 200, "image/png").after(delay); });
         QUrl url = together.baseUrl();
         url.setPath(name);
         const QJsonObject answer{{QStringLiteral("id"), QStringLiteral("solid")},
@@ -356,7 +358,7 @@ public:
         QPointer<AlertController> watched(alert);
         QTest::mouseClick(alert->actionButtons().value(0), Qt::LeftButton);
         return QTest::qWaitFor([&] { return !watched || !watched->hasAppeared(); }, kWaitMs)
-            && QTest::qWaitFor([this] { return !screen->presentedViewController(); }, kWaitMs);
+               && QTest::qWaitFor([this] { return !screen->presentedViewController(); }, kWaitMs);
     }
 
     std::unique_ptr<Window> window;

@@ -33,7 +33,7 @@ class TestGeneratorView : public QObject
     static bool showResult(Screen &screen, const QString &prompt)
     {
         return screen.generate(prompt) == GeneratorStatus::success
-            && QTest::qWaitFor([&] { return screen.resultView()->photoImageView->hasImage(); }, 10000);
+               && QTest::qWaitFor([&] { return screen.resultView()->photoImageView->hasImage(); }, 10000);
     }
 
 private slots:
@@ -79,7 +79,8 @@ private slots:
         QCOMPARE(view->captionTextView->geometry(), QRect(0, width + 10, width, 45));
         QCOMPARE(view->exportButtonView->geometry(), QRect(0, width + 10 + 45 + 12, width, 38));
         const QList<RoundedButton *> actions{view->regeneratorButton, view->improveButton, view->saveButton, view->shareButton};
-        const QStringList titles{QStringLiteral("Run again"), QStringLiteral("Improve"), QStringLiteral("Save ↓"), QStringLiteral("Share ⌘")};
+        const QStringList titles{QStringLiteral("Run again"), QStringLiteral("Improve"), QStringLiteral("Save ↓"),
+                                 QStringLiteral("Share ⌘")};
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions.at(i)->text(), titles.at(i));
             QVERIFY(actions.at(i)->isVisible());
@@ -87,7 +88,11 @@ private slots:
             if (i > 0) {
                 QVERIFY(actions.at(i)->x() > actions.at(i - 1)->x());
                 QVERIFY2(qAbs(actions.at(i)->width() - actions.at(0)->width()) <= 1,
-                         qPrintable(QStringLiteral("%1 is %2 wide, %3 %4").arg(titles.at(i)).arg(actions.at(i)->width()).arg(titles.at(0)).arg(actions.at(0)->width())));
+                         qPrintable(QStringLiteral("%1 is %2 wide, %3 %4")
+                                        .arg(titles.at(i))
+                                        .arg(actions.at(i)->width())
+                                        .arg(titles.at(0))
+                                        .arg(actions.at(0)->width())));
             }
         }
         QCOMPARE(view->improveButton->backgroundColor(), QColor(0x5D, 0x5F, 0xEF));
@@ -124,7 +129,10 @@ private slots:
         const QPointF spinnerCentre = QRectF(spinner->geometry()).center();
         QVERIFY2(qAbs(spinnerCentre.x() - picture.x()) <= 1 && qAbs(spinnerCentre.y() - (picture.y() - 15)) <= 1,
                  qPrintable(QStringLiteral("spinner at %1,%2; picture centre %3,%4")
-                                .arg(spinnerCentre.x()).arg(spinnerCentre.y()).arg(picture.x()).arg(picture.y())));
+                                .arg(spinnerCentre.x())
+                                .arg(spinnerCentre.y())
+                                .arg(picture.x())
+                                .arg(picture.y())));
         QCOMPARE(view->loadingLabel->size(), QSize(200, 50));
         const QPointF labelCentre = QRectF(view->loadingLabel->geometry()).center();
         QVERIFY(qAbs(labelCentre.x() - picture.x()) <= 1 && qAbs(labelCentre.y() - (picture.y() + 45)) <= 1);
@@ -183,8 +191,9 @@ private slots:
         QVERIFY(screen.exposed);
         QUrl missing = services().together.baseUrl();
         missing.setPath(QStringLiteral("/pictures/none/missing.png"));
-        services().together.answerWith(FakeResponse::json(QJsonObject{
-            {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {QStringLiteral("url"), missing.toString()}}}}}));
+        services().together.answerWith(FakeResponse::json(
+            QJsonObject{{QStringLiteral("data"),
+                         QJsonArray{QJsonObject{{QStringLiteral("index"), 0}, {QStringLiteral("url"), missing.toString()}}}}}));
         QCOMPARE(screen.generate(QStringLiteral("a lighthouse")), GeneratorStatus::success);
         GeneratorView *view = screen.resultView();
         QTRY_COMPARE_WITH_TIMEOUT(view->captionTextView->text(), quoted(QStringLiteral("a lighthouse")), kWaitMs);
@@ -242,7 +251,8 @@ private slots:
         services().together.clearRequests();
         screen.pressSend();
         QCOMPARE(screen.waitForOutcome(), GeneratorStatus::success);
-        QCOMPARE(services().together.generations().first().json().value(QStringLiteral("prompt")).toString(), QStringLiteral("brighter"));
+        QCOMPARE(services().together.generations().first().json().value(QStringLiteral("prompt")).toString(),
+                 QStringLiteral("brighter"));
         QCOMPARE(screen.coordinator().generatorMode, GeneratorMode::generation);
     }
 

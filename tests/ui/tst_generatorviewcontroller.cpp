@@ -121,8 +121,10 @@ private slots:
         QTest::addColumn<QStringList>("alertMessages");
         QTest::addColumn<QStringList>("alertButtons");
 
-        QTest::newRow("loading") << Ending::loading << false << true << true << false << QString() << QStringList() << QStringList();
-        QTest::newRow("success") << Ending::success << true << false << false << true << QString() << QStringList() << QStringList();
+        QTest::newRow("loading") << Ending::loading << false << true << true << false << QString() << QStringList()
+                                 << QStringList();
+        QTest::newRow("success") << Ending::success << true << false << false << true << QString() << QStringList()
+                                 << QStringList();
         QTest::newRow("failed") << Ending::failed << true << false << true << false << QStringLiteral("Failed to generate image")
                                 << QStringList{QStringLiteral(
                                        "Unfortunately there was an error generating your image. Please try again later.")}
@@ -177,7 +179,8 @@ private slots:
         QCOMPARE(Screen::buttonTitles(alert), alertButtons);
         if (ending == Ending::contentWarning) {
             // Once the alert is up, the last picture gives way to the selected style's first sample.
-            QTRY_COMPARE_WITH_TIMEOUT(screen.generation()->imageName, std::optional<QString>(QStringLiteral("oilpainting_pixar.png")), kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(screen.generation()->imageName,
+                                      std::optional<QString>(QStringLiteral("oilpainting_pixar.png")), kWaitMs);
             QCOMPARE(screen.generation()->generationType, GenerationType::local);
             QVERIFY(screen.answer(alert));
             QVERIFY(!screen.inputBar()->isSendEnabled());
@@ -236,7 +239,8 @@ private slots:
         QCOMPARE(screen.generate(QStringLiteral("a lighthouse")), GeneratorStatus::success);
 
         const QList<QJsonObject> events = services().takeEvents();
-        QCOMPARE(Services::names(events), (QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Successful Generation")}));
+        QCOMPARE(Services::names(events),
+                 (QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Successful Generation")}));
         const QJsonObject success = Services::properties(events.at(1));
         QCOMPARE(success.value(QStringLiteral("pattern")).toString(), QStringLiteral("Normal"));
         QCOMPARE(success.value(QStringLiteral("prompt")).toString(), QStringLiteral("a lighthouse"));
@@ -264,7 +268,8 @@ private slots:
         Preferences::standard().setInteger(QStringLiteral("reviewPanelRequestedCount"), 0);
         QCOMPARE(screen.generate(QStringLiteral("a lighthouse")), GeneratorStatus::success);
         QCOMPARE(Preferences::standard().integer(QStringLiteral("reviewPanelRequestedCount")), 1);
-        QCOMPARE(ReviewManager::shared().pendingReviewType(), std::optional<ReviewManager::ReviewType>(ReviewManager::ReviewType::native));
+        QCOMPARE(ReviewManager::shared().pendingReviewType(),
+                 std::optional<ReviewManager::ReviewType>(ReviewManager::ReviewType::native));
     }
 
     void sendIsRefusedBeforeAnythingGoesOut_data()
@@ -279,14 +284,17 @@ private slots:
         const QStringList highTrafficMessage{
             QStringLiteral("Our service is currently experiencing unusually high generation volumes. Please try again later.")};
         QTest::newRow("daily cap reached") << true << QStringLiteral("a lighthouse")
-                                           << QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Max Daily Usage Warning")}
+                                           << QStringList{QStringLiteral("Generate Pressed"),
+                                                          QStringLiteral("Max Daily Usage Warning")}
                                            << highTraffic << highTrafficMessage;
         // The cap is tested first: a reached cap and a flagged prompt never both show.
-        QTest::newRow("cap reached and prompt flagged") << true << QStringLiteral("a bomb in the harbour")
-                                                        << QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Max Daily Usage Warning")}
-                                                        << highTraffic << highTrafficMessage;
+        QTest::newRow("cap reached and prompt flagged")
+            << true << QStringLiteral("a bomb in the harbour")
+            << QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Max Daily Usage Warning")} << highTraffic
+            << highTrafficMessage;
         QTest::newRow("prompt flagged") << false << QStringLiteral("a bomb in the harbour")
-                                        << QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Showed content warning")}
+                                        << QStringList{QStringLiteral("Generate Pressed"),
+                                                       QStringLiteral("Showed content warning")}
                                         << QStringLiteral("Sensitive Content Detected") << kContentMessages;
     }
 
@@ -329,7 +337,8 @@ private slots:
             QCOMPARE(warning.value(QStringLiteral("maxTrafficAmount")).toInteger(), 2);
         } else {
             QVERIFY(Services::properties(tracked.at(1)).value(QStringLiteral("prompt")).isUndefined());
-            QTRY_COMPARE_WITH_TIMEOUT(screen.generation()->imageName, std::optional<QString>(QStringLiteral("oilpainting_watercolor.png")), kWaitMs);
+            QTRY_COMPARE_WITH_TIMEOUT(screen.generation()->imageName,
+                                      std::optional<QString>(QStringLiteral("oilpainting_watercolor.png")), kWaitMs);
             QCOMPARE(screen.generation()->prompt, kSamplePrompts.first());
         }
 
@@ -387,9 +396,11 @@ private slots:
         QCOMPARE(services().together.generations().first().json().value(QStringLiteral("prompt")).toString(), defaultPrompt);
         QCOMPARE(screen.generation()->prompt, defaultPrompt);
         const QList<QJsonObject> events = services().takeEvents();
-        QCOMPARE(Services::propertiesOf(events, QStringLiteral("Generate Pressed")).value(QStringLiteral("prompt")).toString(), QString());
-        QCOMPARE(Services::propertiesOf(events, QStringLiteral("Successful Generation")).value(QStringLiteral("prompt")).toString(),
-                 defaultPrompt);
+        QCOMPARE(Services::propertiesOf(events, QStringLiteral("Generate Pressed")).value(QStringLiteral("prompt")).toString(),
+                 QString());
+        QCOMPARE(
+            Services::propertiesOf(events, QStringLiteral("Successful Generation")).value(QStringLiteral("prompt")).toString(),
+            defaultPrompt);
     }
 
     // Steps: "style N" (the paginator reports position N), "tag N" (a tap on tag N), "generate".
@@ -547,10 +558,13 @@ private slots:
 
         QTest::keyClick(screen.textView(), Qt::Key_Return);
         QCOMPARE(screen.waitForOutcome(), GeneratorStatus::success);
-        QCOMPARE(Services::propertiesOf(services().takeEvents(), QStringLiteral("Generate Pressed")).value(QStringLiteral("prompt")).toString(),
+        QCOMPARE(Services::propertiesOf(services().takeEvents(), QStringLiteral("Generate Pressed"))
+                     .value(QStringLiteral("prompt"))
+                     .toString(),
                  prompt);
         QCOMPARE(screen.generation()->prompt, prompt);
-        QTRY_COMPARE_WITH_TIMEOUT(screen.resultView()->captionTextView->text(), QLatin1Char('"') + prompt + QLatin1Char('"'), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(screen.resultView()->captionTextView->text(), QLatin1Char('"') + prompt + QLatin1Char('"'),
+                                  kWaitMs);
     }
 
     void saveShortcutWorksWhenTheButtonsShow()

@@ -42,7 +42,7 @@ class TestPictureActions : public QObject
     {
         services.serveSolidPicture(size, kPictureColour);
         return screen.generate(prompt) == GeneratorStatus::success
-            && QTest::qWaitFor([&] { return screen.resultView()->photoImageView->hasImage(); }, 10000);
+               && QTest::qWaitFor([&] { return screen.resultView()->photoImageView->hasImage(); }, 10000);
     }
 
     QStringList savedFiles() const { return QDir(m_pictures->path()).entryList({QStringLiteral("*.png")}, QDir::Files); }
@@ -98,14 +98,20 @@ private slots:
         QCOMPARE(saved.size(), size);
         const QRect changed = changedArea(saved);
         if (removeWatermark) {
-            QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed %1,%2 %3x%4").arg(changed.x()).arg(changed.y())
-                                                       .arg(changed.width()).arg(changed.height())));
+            QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed %1,%2 %3x%4")
+                                                       .arg(changed.x())
+                                                       .arg(changed.y())
+                                                       .arg(changed.width())
+                                                       .arg(changed.height())));
         } else {
             // The watermark sits in the bottom-right corner, 4 points in from both edges.
             QVERIFY2(watermark.adjusted(-1, -1, 1, 1).contains(changed) && changed.width() > watermark.width() / 2
                          && changed.height() > watermark.height() / 2,
-                     qPrintable(QStringLiteral("changed %1,%2 %3x%4").arg(changed.x()).arg(changed.y())
-                                    .arg(changed.width()).arg(changed.height())));
+                     qPrintable(QStringLiteral("changed %1,%2 %3x%4")
+                                    .arg(changed.x())
+                                    .arg(changed.y())
+                                    .arg(changed.width())
+                                    .arg(changed.height())));
         }
         // How the picture was made goes with it.
         QCOMPARE(file.text(QStringLiteral("Prompt")), QStringLiteral("a lighthouse \"at dusk\""));
@@ -152,7 +158,8 @@ private slots:
         QCOMPARE(Screen::buttonTitles(alert), QStringList{QStringLiteral("Cancel")});
         // The alert tells the reason the log gives.
         QVERIFY2(alert->message().contains(folder), qPrintable(alert->message()));
-        QVERIFY2(log.contains(QStringLiteral("error saving: ") + alert->message()), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QVERIFY2(log.contains(QStringLiteral("error saving: ") + alert->message()),
+                 qPrintable(log.lines().join(QLatin1Char('\n'))));
         QVERIFY(!log.contains(QStringLiteral("Finished saving")));
         QVERIFY(!QFileInfo::exists(folder));
         QVERIFY(savedFiles().isEmpty());

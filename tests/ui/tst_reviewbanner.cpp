@@ -44,10 +44,13 @@ class TestReviewBanner : public QObject
         const qint64 shown = Preferences::standard().integer(QStringLiteral("reviewPanelShownCountKey"));
         ReviewManager::shared().presentPanel(firstTime);
         auto *panel = qobject_cast<ReviewBannerViewController *>(screen.screen->presentedViewController());
-        if (!panel || !QTest::qWaitFor([&] {
-                return panel->hasAppeared()
-                    && Preferences::standard().integer(QStringLiteral("reviewPanelShownCountKey")) == shown + 1;
-            }, 10000))
+        if (!panel
+            || !QTest::qWaitFor(
+                [&] {
+                    return panel->hasAppeared()
+                           && Preferences::standard().integer(QStringLiteral("reviewPanelShownCountKey")) == shown + 1;
+                },
+                10000))
             return nullptr;
         return panel;
     }
@@ -57,10 +60,12 @@ class TestReviewBanner : public QObject
     {
         QTest::mouseClick(panel->feedbackButton, Qt::LeftButton);
         AlertController *form = nullptr;
-        const bool up = QTest::qWaitFor([&] {
-            form = qobject_cast<AlertController *>(panel->presentedViewController());
-            return form && form->hasAppeared();
-        }, 10000);
+        const bool up = QTest::qWaitFor(
+            [&] {
+                form = qobject_cast<AlertController *>(panel->presentedViewController());
+                return form && form->hasAppeared();
+            },
+            10000);
         return up ? form : nullptr;
     }
 
@@ -79,7 +84,7 @@ class TestReviewBanner : public QObject
             Window *window = Window::keyWindow();
             ViewController *top = window ? window->rootViewController()->topMostViewController() : nullptr;
             m_journal.append(qobject_cast<RatingDialog *>(top) ? QStringLiteral("dismissed over the rating prompt")
-                                                                : QStringLiteral("dismissed"));
+                                                               : QStringLiteral("dismissed"));
         });
     }
 
@@ -112,10 +117,12 @@ private slots:
         QTest::addColumn<QString>("feedback");
         const QString firstMessage = QStringLiteral("Are you ready to create your first AI artwork?");
         const QString message = QStringLiteral("Are you enjoying your AI generations?");
-        QTest::newRow("first time") << true << false << firstMessage << QStringLiteral("Yes, lets do it!") << QStringLiteral("Not sure yet");
-        QTest::newRow("ordinary") << false << false << message << QStringLiteral("Yes, I love it!") << QStringLiteral("No, I have some issues");
-        QTest::newRow("ordinary on a tablet") << false << true << message << QStringLiteral("Yes, I love it!")
-                                              << QStringLiteral("No, I have some issues");
+        QTest::newRow("first time") << true << false << firstMessage << QStringLiteral("Yes, lets do it!")
+                                    << QStringLiteral("Not sure yet");
+        QTest::newRow("ordinary") << false << false << message << QStringLiteral("Yes, I love it!")
+                                  << QStringLiteral("No, I have some issues");
+        QTest::newRow("ordinary on a tablet")
+            << false << true << message << QStringLiteral("Yes, I love it!") << QStringLiteral("No, I have some issues");
     }
 
     void variants()
@@ -167,8 +174,8 @@ private slots:
         QFETCH(qint64, reviewShownCount);
         Screen screen(services(), 4);
         QVERIFY(screen.exposed);
-        Preferences::standard().setValues({{QStringLiteral("reviewShownCount"), reviewShownCount},
-                                           {QStringLiteral("reviewPanelRequestedCount"), 6}});
+        Preferences::standard().setValues(
+            {{QStringLiteral("reviewShownCount"), reviewShownCount}, {QStringLiteral("reviewPanelRequestedCount"), 6}});
         watchDismissals();
         ReviewBannerViewController *panel = presentPanel(screen, firstTime);
         QVERIFY(panel);
@@ -294,8 +301,8 @@ private slots:
         QCOMPARE(services().airtable.acceptedRecords(QStringLiteral("feedback")).mid(earlier), expected);
         QCOMPARE(log.lines().filter(QStringLiteral("Suggestion: ")), QStringList{QStringLiteral("Suggestion: ") + suggestion});
         const QList<QJsonObject> events = services().takeEvents();
-        QCOMPARE(Services::names(events), (QStringList{QStringLiteral("Review panel submit feedback selected"),
-                                                       QStringLiteral("Submitted suggestion")}));
+        QCOMPARE(Services::names(events),
+                 (QStringList{QStringLiteral("Review panel submit feedback selected"), QStringLiteral("Submitted suggestion")}));
         QCOMPARE(Services::properties(events.at(1)).value(QStringLiteral("suggestion")).toString(), suggestion);
         QCOMPARE(m_journal, QStringList{QStringLiteral("dismissed")});
         QCOMPARE(Counters::now(), before);
@@ -306,8 +313,9 @@ private slots:
         QTest::addColumn<FakeResponse>("answer");
         QTest::newRow("connection closed") << FakeResponse::close();
         QTest::newRow("row refused") << FakeResponse::json(
-            QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("type"), QStringLiteral("INVALID_VALUE_FOR_COLUMN")},
-                                                              {QStringLiteral("message"), QStringLiteral("Field cannot accept the value")}}}},
+            QJsonObject{{QStringLiteral("error"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("INVALID_VALUE_FOR_COLUMN")},
+                                     {QStringLiteral("message"), QStringLiteral("Field cannot accept the value")}}}},
             422);
         QTest::newRow("not JSON") << FakeResponse::raw("<html>Bad gateway</html>", 502, "text/html");
     }
