@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(Counters::now(), before);
     }
 
-    void ordinaryIssuesOpenTheSuggestionForm()
+    void ordinaryFeedbackOpensTheSuggestionForm()
     {
         Screen screen(services());
         QVERIFY(screen.exposed);
