@@ -81,8 +81,11 @@ GeneratorView::GeneratorView(QWidget *parent)
     auto *buttons = new QHBoxLayout(exportButtonView);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
-    for (RoundedButton *button : {regeneratorButton, improveButton, saveButton, shareButton})
+    for (RoundedButton *button : {regeneratorButton, improveButton, saveButton, shareButton}) {
+        // Equal widths whatever the titles; a title that does not fit shrinks instead.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         buttons->addWidget(button, 1);
+    }
 
     loadingLabel->setAlignment(Qt::AlignCenter);
     loadingLabel->setStyleSheet(QStringLiteral("color: black;"));
