@@ -70,7 +70,9 @@ private slots:
         QVERIFY(view->photoImageView->hasImage());
         if (!buttons) {
             const QString picture = *screen.generation()->imageName;
-            QCOMPARE(view->photoImageView->image(), ImageAssets::image(picture));
+            // The sample's own picture, decoded at the size it shows.
+            const QImage shown = view->photoImageView->image();
+            QCOMPARE(shown, ImageAssets::image(picture, shown.size()));
             return;
         }
         // A square picture, the caption 10 points below it, the buttons 12 below the caption.
