@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/FormSheetPresentation.h"
+#include "platform/widgets/Window.h"
 #include "ui/WelcomeSheetDriver.h"
 #include "ui/onboarding/welcome/ModalWelcomeSheetUIHostingController.h"
 #include "ui/onboarding/welcome/WelcomeSheet.h"
@@ -152,6 +154,60 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(calls, 1);
         QVERIFY(!controller.isVisible());
+    }
+
+    // In the application's window the sheet is a form sheet over the top-most screen, closed exactly
+    // once however the user closes it, and gone from the window afterwards.
+    void formSheetInTheWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<bool>("closes");
+        for (const QString &how : {QStringLiteral("main button"), QStringLiteral("Escape"), QStringLiteral("swipe"), QStringLiteral("dismiss")}) {
+            QTest::addRow("%s", qPrintable(how)) << how << false << true;
+            QTest::addRow("%s, modal", qPrintable(how)) << how << true
+                                                        << (how == QStringLiteral("main button") || how == QStringLiteral("dismiss"));
+        }
+    }
+
+    void formSheetInTheWindow()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, modal);
+        QFETCH(bool, closes);
+        Window window;
+        window.resize(820, 1180);
+        auto *root = new ViewController;
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        int calls = 0;
+        auto *controller = new WelcomeSheetController({page(QStringLiteral("Only"))}, modal, [&calls] { ++calls; });
+        QPointer<WelcomeSheetController> sheet(controller);
+        QSignalSpy dismissed(controller, &ModalWelcomeSheetUIHostingController::dismissed);
+        controller->present();
+        QCOMPARE(root->presentedViewController(), static_cast<ViewController *>(controller));
+        QVERIFY(!controller->isWindow());
+        QVERIFY(dynamic_cast<FormSheetPresentation *>(controller->presentation()));
+        // Once it has slid into place.
+        QTRY_VERIFY(controller->hasAppeared());
+        QTRY_VERIFY(controller->rootView()->rootItem());
+        controller->rootView()->rootItem()->setProperty("revealInterval", 10);
+        close(controller, how);
+        if (closes) {
+            QTRY_COMPARE(dismissed.size(), 1);
+            QTRY_VERIFY(!root->presentedViewController());
+            // Nobody owned it: it goes with its presentation.
+            QTRY_VERIFY(!sheet);
+        } else {
+            QTRY_COMPARE(controller->rootView()->rootItem()->property("dragOffset").toReal(), 0.0);
+            QCoreApplication::processEvents();
+            QCOMPARE(root->presentedViewController(), static_cast<ViewController *>(controller));
+        }
+        QCOMPARE(calls, closes ? 1 : 0);
+        if (sheet)
+            root->dismiss(false);
     }
 
     void presentedAgainClosesAgain()

@@ -83,7 +83,7 @@ void ModalWelcomeSheetUIHostingController::applyUserInterfaceStyle()
 void ModalWelcomeSheetUIHostingController::present()
 {
     const Window *window = Window::keyWindow();
-    ViewController *root = window && !isWindow() ? window->rootViewController() : nullptr;
+    ViewController *root = window ? window->rootViewController() : nullptr;
     if (!root || !presentFrom(root->topMostViewController()))
         presentAsWindow();
 }
