@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
     harness.launch();
     Tour tour{harness, folder};
     runGeneratorTour(tour);
+    runFeedTour(tour);
 
     writeContactSheet(folder);
     return tour.failures == 0 ? 0 : 1;
