@@ -269,16 +269,25 @@ void TableView::scrollRectToVisible(const QRect &rect, bool animated)
 
 bool TableView::isScrolling() const
 {
-    return m_animation->state() == QAbstractAnimation::Running || m_scrollerState != QScroller::Inactive || m_wheelPull > 0;
+    return m_animation->state() == QAbstractAnimation::Running || m_scrollerState != QScroller::Inactive || m_wheelPull > 0
+           || m_wheelIdle.isActive();
 }
 
 void TableView::stopScrolling()
 {
     m_animation->stop();
     if (m_scrollerState != QScroller::Inactive)
-        QScroller::scroller(this)->stop();
+        stopScroller();
     m_wheelIdle.stop();
     m_wheelPull = 0;
+}
+
+void TableView::stopScroller()
+{
+    // Stopping, the scroller jumps to a position of its own: the list stays where it is instead.
+    m_stoppingScroller = true;
+    QScroller::scroller(this)->stop();
+    m_stoppingScroller = false;
 }
 
 void TableView::settle(bool animated)
@@ -362,6 +371,8 @@ bool TableView::event(QEvent *event)
     }
     case QEvent::Scroll: {
         auto *scroll = static_cast<QScrollEvent *>(event);
+        if (m_stoppingScroller)
+            return true;
         // Past an end the scroller reports how far the content is pulled beyond it.
         applyOffset(scroll->contentPos().y() + scroll->overshootDistance().y());
         return true;
@@ -377,14 +388,28 @@ void TableView::scrollerStateChanged(QScroller::State state)
     m_scrollerState = state;
     // Letting go of a list pulled far enough starts a refresh.
     if (previous == QScroller::Dragging && state != QScroller::Dragging && pullable()
-        && pulled() >= RefreshControl::kTriggerDistance)
+        && pulled() >= RefreshControl::kTriggerDistance) {
+        m_releasingPull = true;
         m_refreshControl->requestRefresh();
+        m_releasingPull = false;
+        // The scroller would bounce back to where the list began; the list comes to rest under the
+        // spinner instead, once the scroller has finished handling the release.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_scrollerState == QScroller::Scrolling)
+                stopScroller();
+            if (m_scrollerState == QScroller::Inactive && m_animation->state() != QAbstractAnimation::Running)
+                settle(true);
+        }, Qt::QueuedConnection);
+        return;
+    }
     if (state == QScroller::Inactive)
         settle(true);
 }
 
 void TableView::refreshingChanged(bool)
 {
+    if (m_releasingPull)
+        return;
     // The room for the spinner opens or closes: a running scroll learns the new range, a resting
     // list moves into it.
     if (m_scrollerState != QScroller::Inactive) {

@@ -98,6 +98,7 @@ private:
     void applyOffset(qreal offset);
     void placeRefreshControl();
     void stopScrolling();
+    void stopScroller();
     void settle(bool animated);
     void scrollerStateChanged(QScroller::State state);
     void endWheelGesture();
@@ -126,6 +127,8 @@ private:
     qreal m_contentHeight = 0;
     QVariantAnimation *m_animation;
     QScroller::State m_scrollerState = QScroller::Inactive;
+    bool m_releasingPull = false;
+    bool m_stoppingScroller = false;
     // Wheel and touchpad: a gesture is a run of events without a pause; only one that began at the top
     // pulls the list down (a fast scroll up that reaches the top stops there).
     QTimer m_wheelIdle;
