@@ -172,6 +172,8 @@ void FeedGenerationCell::configure()
                                           [this, configuration](std::optional<QImage> image) {
                                               if (configuration != m_configuration)
                                                   return;
+                                              // A picture that is not coming gets no spinner either.
+                                              m_spinnerDelay.stop();
                                               stopSpinner();
                                               if (image && !image->isNull())
                                                   pictureArrived(*image);

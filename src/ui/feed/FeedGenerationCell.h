@@ -58,6 +58,8 @@ public:
     // The picture as it arrived (what saving and sharing use); null until then.
     const QImage &picture() const { return m_picture; }
     bool isLoadingPicture() const { return m_pictureLoad.isActive(); }
+    // The spinner will come up if the picture is still on its way 0.2 s after the card was filled.
+    bool isSpinnerScheduled() const { return m_spinnerDelay.isActive(); }
 
     // The card's height in a list of the given width.
     static int rowHeight(int width);
