@@ -301,10 +301,12 @@ void TableView::settle(bool animated)
 
 void TableView::applyOffset(qreal offset)
 {
+    const bool changed = !qFuzzyCompare(offset + 1, m_offset + 1);
     m_offset = offset;
     m_content->move(0, qRound(-offset));
     placeRefreshControl();
-    Q_EMIT contentOffsetChanged(offset);
+    if (changed)
+        Q_EMIT contentOffsetChanged(offset);
 }
 
 void TableView::placeRefreshControl()
