@@ -346,6 +346,8 @@ private slots:
     {
         Panel panel;
         QVERIFY(QTest::qWaitForWindowActive(&panel.window));
+        // The keys start on the first row.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(panel.row(0)));
         // Tab walks the rows, with the switch in place of its row.
         QList<QWidget *> stops;
         panel.row(0)->setFocus(Qt::TabFocusReason);

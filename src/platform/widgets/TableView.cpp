@@ -445,8 +445,12 @@ void TableView::wheelEvent(QWheelEvent *event)
         delta = event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * 20.0;
     const Qt::ScrollPhase phase = event->phase();
     const bool begins = phase == Qt::ScrollBegin || (phase == Qt::NoScrollPhase && !m_wheelIdle.isActive() && m_wheelPull <= 0);
-    if (begins)
+    if (begins) {
         m_wheelBeganAtTop = m_offset <= minimumContentOffset() + 0.5;
+        // A list still springing back from the last pull is taken up where it is.
+        if (m_refreshControl && pulled() > 0 && phase != Qt::ScrollMomentum)
+            m_wheelPull = pulled() / kWheelPullResistance;
+    }
 
     if (phase == Qt::ScrollMomentum && m_wheelPull > 0) {
         endWheelGesture(); // momentum after the fingers lifted never pulls

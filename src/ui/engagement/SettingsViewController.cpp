@@ -125,6 +125,13 @@ void SettingsViewController::viewWillAppear()
     settingsTableView->reloadData();
 }
 
+void SettingsViewController::viewDidAppear()
+{
+    // The keys start on the first row, without the ring a Tab would show.
+    if (TableViewCell *first = settingsTableView->cellForRow(shareRow))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
 int SettingsViewController::numberOfRows(TableView *) const
 {
     return rowCount;

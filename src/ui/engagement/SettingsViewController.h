@@ -54,6 +54,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear() override;
+    void viewDidAppear() override;
 
 private:
     MailComposer &m_mail;
