@@ -38,5 +38,9 @@ void runOnboardingTour(Tour &tour);
 // The generator tab's states: sample, loading, result, rating, share, saved, alerts, review panel.
 void runGeneratorTour(Tour &tour);
 
+// The feed tab's states: the global feed with cards, a refresh, the own history, the empty hint, the
+// settings panel, its suggestion form and its mail alert.
+void runFeedTour(Tour &tour);
+
 // All states side by side at half size, to look over a run at a glance.
 void writeContactSheet(const QString &folder);
