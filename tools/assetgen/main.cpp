@@ -63,6 +63,25 @@ private:
     QStringList m_written;
 };
 
+// Smaller copies ("<name>@<width>.jpg") of pictures the window shows small or at its start, so that it
+// decodes a few kilobytes instead of the whole picture: every style thumbnail at the largest carousel
+// circle (96 points) at 1× and 2×, and the Normal style's samples (the window opens on Normal) at the
+// generator's picture width on a phone and a tablet. ImageAssets picks the smallest that covers a size.
+constexpr int kThumbnailVariants[] = {96, 192};
+constexpr int kSampleVariants[] = {384, 768};
+constexpr int kVariantQuality = 90;
+
+template<size_t N>
+bool saveVariants(Output &output, const QString &stem, const QImage &picture, const int (&widths)[N])
+{
+    bool ok = true;
+    for (const int width : widths) {
+        const QImage smaller = picture.scaledToWidth(width, Qt::SmoothTransformation);
+        ok = output.save(stem + QLatin1Char('@') + QString::number(width) + QStringLiteral(".jpg"), smaller, kVariantQuality) && ok;
+    }
+    return ok;
+}
+
 QImage thumbnail(const QImage &sample, const QRectF &crop)
 {
     QImage out(300, 300, QImage::Format_RGB32);
@@ -115,8 +134,10 @@ int main(int argc, char *argv[])
         for (size_t column = 0; column < styles.size(); ++column) {
             const StyleArt &style = styles[column];
             const QImage picture = style.draw(subject);
-            const QString name = subject.scene().prefix() + QLatin1Char('_') + style.fileName + QStringLiteral(".jpg");
-            const bool saved = output.save(name, picture);
+            const QString stem = subject.scene().prefix() + QLatin1Char('_') + style.fileName;
+            bool saved = output.save(stem + QStringLiteral(".jpg"), picture);
+            if (column == 0)
+                saved = saveVariants(output, stem, picture, kSampleVariants) && saved;
             QMutexLocker lock(&sheetMutex);
             ok = ok && saved;
             if (style.thumbnailScene == subject.scene().prefix())
@@ -131,7 +152,8 @@ int main(int argc, char *argv[])
         }
     });
     for (size_t column = 0; column < styles.size(); ++column) {
-        ok = ok && output.save(styles[column].fileName + QLatin1Char('.') + styles[column].extension, thumbnails[column], 92);
+        ok = ok && output.save(styles[column].fileName + QLatin1Char('.') + styles[column].extension, thumbnails[column], 92)
+             && saveVariants(output, styles[column].fileName, thumbnails[column], kThumbnailVariants);
         sheet.addThumbnail(thumbnails[column]);
     }
     const QList<QImage> tiles(tileSlots.begin(), tileSlots.end());

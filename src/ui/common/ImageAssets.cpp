@@ -1,10 +1,14 @@
 #include "ui/common/ImageAssets.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace ImageAssets {
 
@@ -34,20 +38,72 @@ QString resourcePath(const QString &name)
     return {};
 }
 
+// The decoder named by the file's extension: a reader left to guess would load and ask every image
+// format plugin installed before it tried the built-in PNG decoder.
+QByteArray formatOf(const QString &path)
+{
+    return path.endsWith(QLatin1String(".png")) ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg");
+}
+
+struct Variant
+{
+    int width;
+    QString path;
+};
+
+// Smaller copies the asset generator stores of some pictures ("<stem>@<width>.jpg"), by stem, narrowest
+// first; listed once.
+const QHash<QString, QList<Variant>> &variants()
+{
+    static const QHash<QString, QList<Variant>> listed = [] {
+        QHash<QString, QList<Variant>> found;
+        const QStringList names = QDir(QStringLiteral(":/assets")).entryList(QDir::Files);
+        for (const QString &name : names) {
+            const qsizetype at = name.lastIndexOf(QLatin1Char('@'));
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            bool ok = false;
+            const int width = at > 0 && dot > at ? QStringView(name).mid(at + 1, dot - at - 1).toInt(&ok) : 0;
+            if (ok && width > 0)
+                found[name.left(at)].append({width, QStringLiteral(":/assets/") + name});
+        }
+        for (QList<Variant> &list : found)
+            std::sort(list.begin(), list.end(), [](const Variant &a, const Variant &b) { return a.width < b.width; });
+        return found;
+    }();
+    return listed;
+}
+
+QString stemOf(const QString &path)
+{
+    const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return file.left(file.lastIndexOf(QLatin1Char('.')));
+}
+
 } // namespace
 
 QImage image(const QString &name)
 {
     const QString path = resourcePath(name);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return path.isEmpty() ? QImage() : QImageReader(path, formatOf(path)).read();
 }
 
 QImage image(const QString &name, const QSize &pixels)
 {
-    const QString path = resourcePath(name);
+    QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
+    if (pixels.isValid()) {
+        // The narrowest stored copy that still covers the size.
+        const QList<Variant> smaller = variants().value(stemOf(path));
+        for (const Variant &variant : smaller) {
+            const QSize size = QImageReader(variant.path, formatOf(variant.path)).size();
+            if (size.width() >= pixels.width() && size.height() >= pixels.height()) {
+                path = variant.path;
+                break;
+            }
+        }
+    }
+    QImageReader reader(path, formatOf(path));
     const QSize full = reader.size();
     if (pixels.isValid() && full.isValid() && full.width() > pixels.width() && full.height() > pixels.height()) {
         // Decoders that can (JPEG) skip the detail that would be thrown away by scaling down.
@@ -77,7 +133,7 @@ QPixmap pixmap(const QString &name)
     const QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
-    QPixmap loaded(path);
+    QPixmap loaded = QPixmap::fromImage(QImageReader(path, formatOf(path)).read());
     QPixmapCache::insert(key, loaded);
     return loaded;
 }
