@@ -51,10 +51,12 @@ std::optional<bool> asBoolean(const QVariant &value)
     return std::nullopt;
 }
 
+// Not "<name>.lock": earlier versions take that one with QLockFile, which would read this file, kept
+// from write to write, as a lock left behind and wait for it to go stale.
 QString lockPathFor(const QString &filePath)
 {
     const QFileInfo file(filePath);
-    return file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".lock");
+    return file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".flock");
 }
 
 } // namespace

@@ -177,10 +177,11 @@ private slots:
         QCOMPARE(here.integer(PreferenceKeys::appOpenCount), 3);
         here.flush();
         QCOMPARE(QSettings(path, QSettings::IniFormat).value(PreferenceKeys::appOpenCount).toLongLong(), 3);
-        QVERIFY(FileLock::acquire(QFileInfo(path).absolutePath() + QStringLiteral("/") + QFileInfo(path).completeBaseName()
-                                      + QStringLiteral(".lock"),
-                                  std::chrono::milliseconds(0))
-                    .isHeld());
+        const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName();
+        QVERIFY(FileLock::acquire(folder + QStringLiteral(".flock"), std::chrono::milliseconds(0)).isHeld());
+        // The lock file earlier versions take with QLockFile is left to them: one found there would be
+        // waited for as a lock left behind.
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".lock")));
     }
 
     void negativeAndLargeIntegersRoundTrip()
