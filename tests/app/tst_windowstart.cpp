@@ -2,6 +2,10 @@
 
 #include "CommandRunner.h"
 
+#include "app/AppDelegate.h"
+#include "app/SceneDelegate.h"
+#include "platform/widgets/Window.h"
+
 // What the window maps at start: Qt Quick belongs to the welcome sheet and comes only with it, from the
 // sheet's module beside the executable. The dynamic loader's own report (LD_DEBUG=files) names every
 // library a run loaded.
@@ -38,6 +42,17 @@ private slots:
             QVERIFY2(!result.err.contains(library), qPrintable(library));
     }
 
+    // The icon comes right after the first frame, which does not need it.
+    void theWindowGetsItsIcon()
+    {
+        AppDelegate appDelegate;
+        SceneDelegate scene;
+        scene.sceneWillConnect(appDelegate);
+        QVERIFY(scene.window());
+        QTRY_VERIFY(!scene.window()->windowIcon().isNull());
+        QVERIFY(!scene.window()->windowIcon().pixmap(QSize(64, 64)).isNull());
+    }
+
     void welcomeSheetLoadsItsModule()
     {
         const QString path = m_root.filePath(QStringLiteral("empty.json"));
@@ -53,5 +68,5 @@ private slots:
     }
 };
 
-PIXOVERA_TEST_MAIN(TestWindowStart)
+PIXOVERA_WIDGET_TEST_MAIN(TestWindowStart)
 #include "tst_windowstart.moc"

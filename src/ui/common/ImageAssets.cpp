@@ -38,12 +38,17 @@ QString resourcePath(const QString &name)
     return {};
 }
 
-// The decoder named by the file's extension: a reader left to guess would load and ask every image
-// format plugin installed before it tried the built-in PNG decoder.
-QByteArray formatOf(const QString &path)
+// A reader of one of our pictures with its decoder named by the file's extension: a reader allowed to
+// guess loads and asks every image format plugin installed, even for a PNG, which Qt decodes itself.
+class AssetReader final : public QImageReader
 {
-    return path.endsWith(QLatin1String(".png")) ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg");
-}
+public:
+    explicit AssetReader(const QString &path)
+        : QImageReader(path, path.endsWith(QLatin1String(".png")) ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"))
+    {
+        setAutoDetectImageFormat(false);
+    }
+};
 
 struct Variant
 {
@@ -84,7 +89,7 @@ QString stemOf(const QString &path)
 QImage image(const QString &name)
 {
     const QString path = resourcePath(name);
-    return path.isEmpty() ? QImage() : QImageReader(path, formatOf(path)).read();
+    return path.isEmpty() ? QImage() : AssetReader(path).read();
 }
 
 QImage image(const QString &name, const QSize &pixels)
@@ -96,14 +101,14 @@ QImage image(const QString &name, const QSize &pixels)
         // The narrowest stored copy that still covers the size.
         const QList<Variant> smaller = variants().value(stemOf(path));
         for (const Variant &variant : smaller) {
-            const QSize size = QImageReader(variant.path, formatOf(variant.path)).size();
+            const QSize size = AssetReader(variant.path).size();
             if (size.width() >= pixels.width() && size.height() >= pixels.height()) {
                 path = variant.path;
                 break;
             }
         }
     }
-    QImageReader reader(path, formatOf(path));
+    AssetReader reader(path);
     const QSize full = reader.size();
     if (pixels.isValid() && full.isValid() && full.width() > pixels.width() && full.height() > pixels.height()) {
         // Decoders that can (JPEG) skip the detail that would be thrown away by scaling down.
@@ -133,7 +138,7 @@ QPixmap pixmap(const QString &name)
     const QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
-    QPixmap loaded = QPixmap::fromImage(QImageReader(path, formatOf(path)).read());
+    QPixmap loaded = QPixmap::fromImage(AssetReader(path).read());
     QPixmapCache::insert(key, loaded);
     return loaded;
 }
