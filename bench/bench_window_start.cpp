@@ -19,6 +19,9 @@
 // under the one server; both on a warm installation (the measured launches are later launches, never
 // the first) with a fixed device class. Budget: the application's median wall time ≤ 1.3 × the floor's.
 //
+// PIXOVERA_BENCH_COMPARE=<another pixovera executable> starts that one too, in every round, for
+// before/after figures in one run (compare_wall_ms, compare_cpu_ms).
+//
 // Idle memory: the window open on a warm installation, once start-up has settled. Budget: ≤ 120 MB
 // resident.
 
@@ -115,7 +118,8 @@ void BM_ColdStart(benchmark::State &state)
         state.SkipWithError("a warm-up launch did not end after its first frame");
         return;
     }
-    std::vector<double> appWall, appCpu, floorWall, floorCpu;
+    const QString compared = qEnvironmentVariable("PIXOVERA_BENCH_COMPARE");
+    std::vector<double> appWall, appCpu, floorWall, floorCpu, comparedWall, comparedCpu;
     for (auto _ : state) {
         const ChildProcess::Outcome floor = startToFirstFrame(QStringLiteral(PIXOVERA_FLOOR_BINARY), floorArguments, environment);
         const ChildProcess::Outcome app = startToFirstFrame(QStringLiteral(PIXOVERA_BINARY), {}, environment);
@@ -128,6 +132,15 @@ void BM_ColdStart(benchmark::State &state)
         appWall.push_back(app.wallMs);
         appCpu.push_back(app.cpuMs);
         state.SetIterationTime(app.wallMs / 1e3);
+        if (!compared.isEmpty()) {
+            const ChildProcess::Outcome other = startToFirstFrame(compared, {}, environment);
+            if (!succeeded(other)) {
+                state.SkipWithError("the compared executable did not end after its first frame");
+                return;
+            }
+            comparedWall.push_back(other.wallMs);
+            comparedCpu.push_back(other.cpuMs);
+        }
     }
     const double floorWallMedian = median(floorWall);
     const double floorCpuMedian = median(floorCpu);
@@ -137,6 +150,10 @@ void BM_ColdStart(benchmark::State &state)
     state.counters["app_cpu_ms"] = median(appCpu);
     state.counters["floor_cpu_ms"] = floorCpuMedian;
     state.counters["cpu_ratio"] = floorCpuMedian > 0 ? median(appCpu) / floorCpuMedian : 0;
+    if (!comparedWall.empty()) {
+        state.counters["compare_wall_ms"] = median(comparedWall);
+        state.counters["compare_cpu_ms"] = median(comparedCpu);
+    }
     state.SetLabel(deviceClass.toStdString());
 }
 

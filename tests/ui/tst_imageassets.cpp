@@ -195,6 +195,11 @@ private slots:
         const int expected = std::min(side, full.width());
         QCOMPARE(sized.size(), QSize(expected, expected));
         QVERIFY2(distance(fingerprint(sized), fingerprint(full)) < 6, qPrintable(name));
+        // Decoded ahead on the thread pool, it is the same picture; another size asked ahead is not
+        // handed out for this one.
+        ImageAssets::prefetch(name, QSize(side + 1, side + 1));
+        ImageAssets::prefetch(name, QSize(side, side));
+        QCOMPARE(ImageAssets::image(name, QSize(side, side)), sized);
         QCOMPARE(ImageAssets::pixmap(name, QSize(side, side)).size(), sized.size());
     }
 

@@ -46,6 +46,8 @@ public:
         return true;
     }
 
+    bool makeFolder(const QString &name) { return m_directory.mkpath(name); }
+
     bool writeQrc(const QString &qrcPath)
     {
         m_written.sort();
@@ -63,21 +65,23 @@ private:
     QStringList m_written;
 };
 
-// Smaller copies ("<name>@<width>.jpg") of pictures the window shows small or at its start, so that it
-// decodes a few kilobytes instead of the whole picture: every style thumbnail at the largest carousel
-// circle (96 points) at 1× and 2×, and the Normal style's samples (the window opens on Normal) at the
-// generator's picture width on a phone and a tablet. ImageAssets picks the smallest that covers a size.
+// Smaller copies ("sizes/<name>/<width>.jpg") of pictures the window shows small or at its start, so
+// that it decodes a few kilobytes instead of the whole picture, at the size it shows them without
+// scaling: every style thumbnail at the largest carousel circle (96 points) at 1× and 2×, and the
+// Normal style's samples (the window opens on Normal) at the width of the generator's picture on a
+// phone (360 points, at 1× and 2×) and on a tablet (680). ImageAssets picks the narrowest that covers a
+// size.
 constexpr int kThumbnailVariants[] = {96, 192};
-constexpr int kSampleVariants[] = {384, 768};
+constexpr int kSampleVariants[] = {360, 680, 720};
 constexpr int kVariantQuality = 90;
 
 template<size_t N>
 bool saveVariants(Output &output, const QString &stem, const QImage &picture, const int (&widths)[N])
 {
-    bool ok = true;
+    bool ok = output.makeFolder(QStringLiteral("sizes/") + stem);
     for (const int width : widths) {
         const QImage smaller = picture.scaledToWidth(width, Qt::SmoothTransformation);
-        ok = output.save(stem + QLatin1Char('@') + QString::number(width) + QStringLiteral(".jpg"), smaller, kVariantQuality) && ok;
+        ok = output.save(QStringLiteral("sizes/%1/%2.jpg").arg(stem).arg(width), smaller, kVariantQuality) && ok;
     }
     return ok;
 }

@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
 #include <algorithm>
+#include <optional>
 
 namespace ImageAssets {
 
@@ -56,50 +60,78 @@ struct Variant
     QString path;
 };
 
-// Smaller copies the asset generator stores of some pictures ("<stem>@<width>.jpg"), by stem, narrowest
-// first; listed once.
-const QHash<QString, QList<Variant>> &variants()
-{
-    static const QHash<QString, QList<Variant>> listed = [] {
-        QHash<QString, QList<Variant>> found;
-        const QStringList names = QDir(QStringLiteral(":/assets")).entryList(QDir::Files);
-        for (const QString &name : names) {
-            const qsizetype at = name.lastIndexOf(QLatin1Char('@'));
-            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-            bool ok = false;
-            const int width = at > 0 && dot > at ? QStringView(name).mid(at + 1, dot - at - 1).toInt(&ok) : 0;
-            if (ok && width > 0)
-                found[name.left(at)].append({width, QStringLiteral(":/assets/") + name});
-        }
-        for (QList<Variant> &list : found)
-            std::sort(list.begin(), list.end(), [](const Variant &a, const Variant &b) { return a.width < b.width; });
-        return found;
-    }();
-    return listed;
-}
-
-QString stemOf(const QString &path)
+// Smaller copies the asset generator stores of some pictures ("sizes/<stem>/<width>.jpg"), narrowest
+// first.
+QList<Variant> variantsOf(const QString &path)
 {
     const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return file.left(file.lastIndexOf(QLatin1Char('.')));
+    const QString folder = QStringLiteral(":/assets/sizes/") + file.left(file.lastIndexOf(QLatin1Char('.')));
+    QList<Variant> found;
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString &name : names) {
+        bool ok = false;
+        const int width = QStringView(name).left(name.lastIndexOf(QLatin1Char('.'))).toInt(&ok);
+        if (ok && width > 0)
+            found.append({width, folder + QLatin1Char('/') + name});
+    }
+    std::sort(found.begin(), found.end(), [](const Variant &a, const Variant &b) { return a.width < b.width; });
+    return found;
 }
 
-} // namespace
-
-QImage image(const QString &name)
+// The pictures being (or already) decoded ahead of need, by name and size; each is taken once. A few
+// asked for at a size no one asks for again are dropped, oldest first.
+class Prefetched final
 {
-    const QString path = resourcePath(name);
-    return path.isEmpty() ? QImage() : AssetReader(path).read();
+public:
+    void add(const QString &key, QFuture<QImage> future)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_futures.contains(key))
+            return;
+        if (m_order.size() >= kLimit)
+            m_futures.remove(m_order.takeFirst());
+        m_order.append(key);
+        m_futures.insert(key, std::move(future));
+    }
+
+    std::optional<QFuture<QImage>> take(const QString &key)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_futures.find(key);
+        if (found == m_futures.end())
+            return std::nullopt;
+        QFuture<QImage> future = found.value();
+        m_futures.erase(found);
+        m_order.removeOne(key);
+        return future;
+    }
+
+private:
+    static constexpr qsizetype kLimit = 64;
+    QMutex m_mutex;
+    QHash<QString, QFuture<QImage>> m_futures;
+    QStringList m_order;
+};
+
+Prefetched &prefetched()
+{
+    static Prefetched instance;
+    return instance;
 }
 
-QImage image(const QString &name, const QSize &pixels)
+QString sizedKey(const QString &name, const QSize &pixels)
+{
+    return QStringLiteral("%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+}
+
+QImage decode(const QString &name, const QSize &pixels)
 {
     QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
     if (pixels.isValid()) {
         // The narrowest stored copy that still covers the size.
-        const QList<Variant> smaller = variants().value(stemOf(path));
+        const QList<Variant> smaller = variantsOf(path);
         for (const Variant &variant : smaller) {
             const QSize size = AssetReader(variant.path).size();
             if (size.width() >= pixels.width() && size.height() >= pixels.height()) {
@@ -117,9 +149,32 @@ QImage image(const QString &name, const QSize &pixels)
     return reader.read();
 }
 
+} // namespace
+
+QImage image(const QString &name)
+{
+    const QString path = resourcePath(name);
+    return path.isEmpty() ? QImage() : AssetReader(path).read();
+}
+
+QImage image(const QString &name, const QSize &pixels)
+{
+    if (std::optional<QFuture<QImage>> ahead = prefetched().take(sizedKey(name, pixels)))
+        return ahead->result();
+    return decode(name, pixels);
+}
+
+void prefetch(const QString &name, const QSize &pixels)
+{
+    QPixmap cached;
+    if (!exists(name) || QPixmapCache::find(QStringLiteral("asset:") + sizedKey(name, pixels), &cached))
+        return;
+    prefetched().add(sizedKey(name, pixels), QtConcurrent::run([name, pixels] { return decode(name, pixels); }));
+}
+
 QPixmap pixmap(const QString &name, const QSize &pixels)
 {
-    const QString key = QStringLiteral("asset:%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+    const QString key = QStringLiteral("asset:") + sizedKey(name, pixels);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
