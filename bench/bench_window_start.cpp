@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -19,8 +20,9 @@
 // under the one server; both on a warm installation (the measured launches are later launches, never
 // the first) with a fixed device class. Budget: the application's median wall time ≤ 1.3 × the floor's.
 //
-// PIXOVERA_BENCH_COMPARE=<another pixovera executable> starts that one too, in every round, for
-// before/after figures in one run (compare_wall_ms, compare_cpu_ms).
+// PIXOVERA_BENCH_COMPARE=<pixovera executables, separated by ':'> starts those too, in every round, for
+// before/after figures in one run (<file name>_wall_ms, <file name>_cpu_ms). PIXOVERA_BENCH_STARTS sets
+// the rounds (21 by default).
 //
 // Idle memory: the window open on a warm installation, once start-up has settled. Budget: ≤ 120 MB
 // resident.
@@ -118,8 +120,9 @@ void BM_ColdStart(benchmark::State &state)
         state.SkipWithError("a warm-up launch did not end after its first frame");
         return;
     }
-    const QString compared = qEnvironmentVariable("PIXOVERA_BENCH_COMPARE");
-    std::vector<double> appWall, appCpu, floorWall, floorCpu, comparedWall, comparedCpu;
+    const QStringList compared = qEnvironmentVariable("PIXOVERA_BENCH_COMPARE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    std::vector<double> appWall, appCpu, floorWall, floorCpu;
+    std::vector<std::vector<double>> comparedWall(size_t(compared.size())), comparedCpu(size_t(compared.size()));
     for (auto _ : state) {
         const ChildProcess::Outcome floor = startToFirstFrame(QStringLiteral(PIXOVERA_FLOOR_BINARY), floorArguments, environment);
         const ChildProcess::Outcome app = startToFirstFrame(QStringLiteral(PIXOVERA_BINARY), {}, environment);
@@ -132,14 +135,14 @@ void BM_ColdStart(benchmark::State &state)
         appWall.push_back(app.wallMs);
         appCpu.push_back(app.cpuMs);
         state.SetIterationTime(app.wallMs / 1e3);
-        if (!compared.isEmpty()) {
-            const ChildProcess::Outcome other = startToFirstFrame(compared, {}, environment);
+        for (qsizetype i = 0; i < compared.size(); ++i) {
+            const ChildProcess::Outcome other = startToFirstFrame(compared.at(i), {}, environment);
             if (!succeeded(other)) {
-                state.SkipWithError("the compared executable did not end after its first frame");
+                state.SkipWithError("a compared executable did not end after its first frame");
                 return;
             }
-            comparedWall.push_back(other.wallMs);
-            comparedCpu.push_back(other.cpuMs);
+            comparedWall[size_t(i)].push_back(other.wallMs);
+            comparedCpu[size_t(i)].push_back(other.cpuMs);
         }
     }
     const double floorWallMedian = median(floorWall);
@@ -150,9 +153,10 @@ void BM_ColdStart(benchmark::State &state)
     state.counters["app_cpu_ms"] = median(appCpu);
     state.counters["floor_cpu_ms"] = floorCpuMedian;
     state.counters["cpu_ratio"] = floorCpuMedian > 0 ? median(appCpu) / floorCpuMedian : 0;
-    if (!comparedWall.empty()) {
-        state.counters["compare_wall_ms"] = median(comparedWall);
-        state.counters["compare_cpu_ms"] = median(comparedCpu);
+    for (qsizetype i = 0; i < compared.size(); ++i) {
+        const std::string name = QFileInfo(compared.at(i)).fileName().toStdString();
+        state.counters[name + "_wall_ms"] = median(comparedWall[size_t(i)]);
+        state.counters[name + "_cpu_ms"] = median(comparedCpu[size_t(i)]);
     }
     state.SetLabel(deviceClass.toStdString());
 }
@@ -210,10 +214,16 @@ void BM_IdleMemory(benchmark::State &state)
     state.SetLabel(deviceClass.toStdString());
 }
 
+int startsPerRun()
+{
+    const int asked = qEnvironmentVariableIntValue("PIXOVERA_BENCH_STARTS");
+    return asked > 0 ? asked : 21;
+}
+
 } // namespace
 
 // Argument: 0 phone, 1 tablet. Each iteration is one launch of the floor and one of the application.
-BENCHMARK(BM_ColdStart)->ArgName("tablet")->Arg(0)->Arg(1)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStart)->ArgName("tablet")->Arg(0)->Arg(1)->Iterations(startsPerRun())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleMemory)->ArgName("tablet")->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 PIXOVERA_BENCHMARK_MAIN()
