@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 // The window's start and its idle memory, as whole processes on a real X server (Xvfb) of the
@@ -21,7 +22,7 @@
 // the first) with a fixed device class. Budget: the application's median wall time ≤ 1.3 × the floor's.
 //
 // PIXOVERA_BENCH_COMPARE=<pixovera executables, separated by ':'> starts those too, in every round, for
-// before/after figures in one run (<file name>_wall_ms, <file name>_cpu_ms). PIXOVERA_BENCH_STARTS sets
+// before/after figures in one run (<file name>_wall_ms, <file name>_cpu_ms, <file name>_rss_mb). PIXOVERA_BENCH_STARTS sets
 // the rounds (21 by default).
 //
 // Idle memory: the window open on a warm installation, once start-up has settled. Budget: ≤ 120 MB
@@ -167,6 +168,38 @@ constexpr int kSettledSamples = 8;
 constexpr int kMinimumMs = 3000;
 constexpr int kMaximumMs = 20000;
 
+struct Settled
+{
+    qint64 residentKilobytes = 0;
+    qint64 proportionalKilobytes = 0;
+    qint64 milliseconds = 0;
+};
+
+// The window's memory once start-up has settled; nothing when it ended by itself.
+std::optional<Settled> settledMemory(const QString &program, const QProcessEnvironment &environment)
+{
+    ChildProcess process(program, {}, environment);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> samples;
+    while (clock.elapsed() < kMaximumMs) {
+        QThread::msleep(kSampleMs);
+        samples.push_back(process.residentKilobytes());
+        if (samples.back() == 0)
+            return std::nullopt;
+        if (clock.elapsed() < kMinimumMs || samples.size() < kSettledSamples)
+            continue;
+        const auto recent = std::minmax_element(samples.end() - kSettledSamples, samples.end());
+        if (double(*recent.second - *recent.first) <= 0.01 * double(*recent.second))
+            break;
+    }
+    Settled settled{process.residentKilobytes(), process.proportionalKilobytes(), clock.elapsed()};
+    process.terminate();
+    if (settled.residentKilobytes == 0)
+        return std::nullopt;
+    return settled;
+}
+
 void BM_IdleMemory(benchmark::State &state)
 {
     if (!xServer().isRunning()) {
@@ -181,33 +214,29 @@ void BM_IdleMemory(benchmark::State &state)
         return;
     }
     const QProcessEnvironment environment = windowEnvironment(installation.path(), deviceClass);
-    std::vector<double> resident, proportional;
+    QStringList programs{QStringLiteral(PIXOVERA_BINARY)};
+    programs += qEnvironmentVariable("PIXOVERA_BENCH_COMPARE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    std::vector<std::vector<double>> residents(size_t(programs.size())), proportionals(size_t(programs.size()));
     for (auto _ : state) {
-        ChildProcess process(QStringLiteral(PIXOVERA_BINARY), {}, environment);
-        QElapsedTimer clock;
-        clock.start();
-        std::vector<qint64> samples;
-        while (clock.elapsed() < kMaximumMs) {
-            QThread::msleep(kSampleMs);
-            samples.push_back(process.residentKilobytes());
-            if (samples.back() == 0)
-                break; // it ended
-            if (clock.elapsed() < kMinimumMs || samples.size() < kSettledSamples)
-                continue;
-            const auto recent = std::minmax_element(samples.end() - kSettledSamples, samples.end());
-            if (double(*recent.second - *recent.first) <= 0.01 * double(*recent.second))
-                break;
+        qint64 elapsed = 0;
+        for (qsizetype i = 0; i < programs.size(); ++i) {
+            const std::optional<Settled> settled = settledMemory(programs.at(i), environment);
+            if (!settled) {
+                state.SkipWithError("the window ended by itself");
+                return;
+            }
+            residents[size_t(i)].push_back(double(settled->residentKilobytes) / 1024.0);
+            proportionals[size_t(i)].push_back(double(settled->proportionalKilobytes) / 1024.0);
+            if (i == 0)
+                elapsed = settled->milliseconds;
         }
-        const qint64 rss = process.residentKilobytes();
-        const qint64 pss = process.proportionalKilobytes();
-        process.terminate();
-        if (rss == 0) {
-            state.SkipWithError("the window ended by itself");
-            return;
-        }
-        resident.push_back(double(rss) / 1024.0);
-        proportional.push_back(double(pss) / 1024.0);
-        state.SetIterationTime(double(clock.elapsed()) / 1e3);
+        state.SetIterationTime(double(elapsed) / 1e3);
+    }
+    const std::vector<double> &resident = residents.front();
+    const std::vector<double> &proportional = proportionals.front();
+    for (qsizetype i = 1; i < programs.size(); ++i) {
+        const std::string name = QFileInfo(programs.at(i)).fileName().toStdString();
+        state.counters[name + "_rss_mb"] = median(residents[size_t(i)]);
     }
     state.counters["rss_mb"] = median(resident);
     state.counters["pss_mb"] = median(proportional);
