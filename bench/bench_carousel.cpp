@@ -9,8 +9,6 @@
 #include "ui/generator/ScaledCenterCarouselPaginatorDelegate.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,26 +43,11 @@ public:
     int selected = 0;
 };
 
-// Until the style pictures are compiled in, stand-ins of a plausible asset size go where
-// ImageAssets finds them first, so that painting includes the thumbnails. Real assets win.
-bool providePictures()
+// The real style thumbnails are painted: the application's pictures are compiled in.
+bool picturesCompiledIn()
 {
-    QPixmapCache::setCacheLimit(64 * 1024);
-    int hue = 0;
     for (const Pattern &pattern : StyleCatalogue::allPatterns()) {
-        if (ImageAssets::exists(pattern.resourceName()))
-            continue;
-        QImage picture(512, 384, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        QLinearGradient gradient(0, 0, 512, 384);
-        gradient.setColorAt(0, QColor::fromHsv(hue, 160, 230));
-        gradient.setColorAt(1, QColor::fromHsv((hue + 90) % 360, 200, 120));
-        painter.fillRect(picture.rect(), gradient);
-        painter.end();
-        hue = (hue + 20) % 360;
-        const QPixmap pixmap = QPixmap::fromImage(picture);
-        QPixmapCache::insert(QStringLiteral("asset:") + pattern.resourceName(), pixmap);
-        if (ImageAssets::pixmap(pattern.resourceName()).cacheKey() != pixmap.cacheKey())
+        if (!ImageAssets::exists(pattern.resourceName()))
             return false;
     }
     return true;
@@ -97,8 +80,8 @@ struct Strip
 
 void BM_CarouselScrollStep(benchmark::State &state)
 {
-    if (!providePictures()) {
-        state.SkipWithError("stand-in pictures are not found by ImageAssets");
+    if (!picturesCompiledIn()) {
+        state.SkipWithError("the style pictures are not compiled in");
         return;
     }
     Strip strip(state.range(0) == 1);
@@ -126,8 +109,8 @@ BENCHMARK(BM_CarouselScrollStep)->ArgName("tablet")->Arg(0)->Arg(1)->Unit(benchm
 
 void BM_CarouselPaintOnly(benchmark::State &state)
 {
-    if (!providePictures()) {
-        state.SkipWithError("stand-in pictures are not found by ImageAssets");
+    if (!picturesCompiledIn()) {
+        state.SkipWithError("the style pictures are not compiled in");
         return;
     }
     Strip strip(state.range(0) == 1);

@@ -1,5 +1,6 @@
 #include "app/SceneDelegate.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/AnimatedTabBarController.h"
 #include "app/AppDelegate.h"
 #include "app/AppLifecycle.h"
@@ -10,6 +11,7 @@
 #include "platform/widgets/DeviceClass.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/feed/FeedViewController.h"
+#include "ui/generator/GeneratorView.h"
 #include "ui/generator/GeneratorViewController.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
@@ -25,7 +27,6 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
 {
     m_window = new Window;
     m_window->setWindowTitle(QStringLiteral("Pixovera"));
-    m_window->setWindowIcon(ImageAssets::pixmap(QStringLiteral("pixovera-icon")));
     const DeviceClass::Size size = DeviceClass::windowSize();
     m_window->resize(size.width, size.height);
 
@@ -50,6 +51,13 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
 
     ReviewManager::shared().setPresenter(&m_reviewPresenter);
     m_window->setRootViewController(tabs);
+    // The icon (decoded, then handed to the window manager) is not part of the first frame.
+    QPointer<Window> window(m_window);
+    auto *afterFirstFrame = new AfterFirstFrame(generator->generatorView ? static_cast<QWidget *>(generator->generatorView) : m_window);
+    afterFirstFrame->add([window] {
+        if (window)
+            window->setWindowIcon(ImageAssets::pixmap(QStringLiteral("pixovera-icon")));
+    });
     m_window->makeKeyAndVisible();
 }
 

@@ -1,11 +1,10 @@
 #include "app/Commands.h"
 
+#include "app/WelcomeSheetLoader.h"
 #include "platform/Log.h"
-#include "ui/onboarding/welcome/WelcomeSheetController.h"
-#include "ui/onboarding/welcome/WelcomeSheetJson.h"
+#include "ui/onboarding/welcome/WelcomeSheetModule.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QFile>
 
 namespace Commands {
@@ -53,15 +52,20 @@ QCoro::Task<int> welcomeSheet(QStringList arguments)
         co_return Failure;
     }
 
+    const Result<WelcomeSheetModule *> module = WelcomeSheetLoader::load();
+    if (!module) {
+        Log::line(QStringLiteral("welcome-sheet: cannot load the welcome sheet: %1").arg(module.error().describe()));
+        co_return Failure;
+    }
     QStringList notes;
-    const Result<QList<WelcomeSheetPage>> pages = WelcomeSheetJson::decodePages(json, &notes);
+    const Result<qsizetype> pages = module.value()->readPages(json, &notes);
     for (const QString &note : std::as_const(notes))
         Log::line(QStringLiteral("welcome-sheet: %1: %2").arg(path, note));
     if (!pages) {
         Log::line(QStringLiteral("welcome-sheet: %1: %2").arg(path, pages.error().describe()));
         co_return Failure;
     }
-    if (pages.value().isEmpty()) {
+    if (pages.value() == 0) {
         Log::line(QStringLiteral("welcome-sheet: %1: the page list is empty; there is nothing to show").arg(path));
         co_return Failure;
     }
@@ -70,11 +74,10 @@ QCoro::Task<int> welcomeSheet(QStringList arguments)
         co_return Failure;
     }
 
-    WelcomeSheetController controller(pages.value(), modal, {});
-    controller.setOverrideUserInterfaceStyle(scheme);
-    controller.present();
-    print(QStringLiteral("shown %1").arg(pages.value().size() == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages.value().size())));
-    co_await qCoro(&controller, &ModalWelcomeSheetUIHostingController::dismissed);
+    const qsizetype count = pages.value();
+    co_await module.value()->present(modal, scheme, [count] {
+        print(QStringLiteral("shown %1").arg(count == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(count)));
+    });
     print(QStringLiteral("dismissed"));
     co_return Success;
 }

@@ -3,8 +3,30 @@
 #include "config/PreferenceKeys.h"
 #include "config/Preferences.h"
 
+#include "platform/FileLock.h"
+
 #include <QDateTime>
+#include <QProcess>
 #include <QSettings>
+
+#include <cstdio>
+
+namespace {
+
+// A second process on the same store: one increment of "appOpenCount", the count it made printed, and
+// an end without a flush of its own. "standard" takes the installation's store (PIXOVERA_DATA_DIR).
+int incrementElsewhere(const QString &path)
+{
+    Preferences *preferences = path == QStringLiteral("standard") ? &Preferences::standard() : new Preferences(path);
+    preferences->increment(PreferenceKeys::appOpenCount);
+    std::printf("%lld\n", static_cast<long long>(preferences->integer(PreferenceKeys::appOpenCount)));
+    std::fflush(stdout);
+    if (preferences != &Preferences::standard())
+        delete preferences;
+    return 0;
+}
+
+} // namespace
 
 class TestPreferences : public QObject
 {
@@ -122,6 +144,46 @@ private slots:
         }
     }
 
+    // Another process deciding on the store sees what this one wrote, though it may not be on disk yet
+    // when it asks: the lock beside the file is kept until it is, and is free once it is.
+    void anotherProcessSeesTheWrites_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::newRow("a store of its own") << false;
+        QTest::newRow("the installation's store, ending with the process") << true;
+    }
+
+    void anotherProcessSeesTheWrites()
+    {
+        QFETCH(bool, standard);
+        QTemporaryDir installation;
+        const QString path = standard ? installation.filePath(QStringLiteral("preferences.ini")) : freshPath();
+        Preferences here(path);
+        here.increment(PreferenceKeys::appOpenCount);
+
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PIXOVERA_PREFERENCES_INCREMENT"), standard ? QStringLiteral("standard") : path);
+        environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), installation.path());
+        other.setProcessEnvironment(environment);
+        other.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(other.waitForFinished(60000));
+        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(other.readAllStandardOutput().trimmed(), QByteArray("2"));
+
+        // Ended without a flush: its write is on disk all the same, and this store reads it when it
+        // decides again.
+        here.increment(PreferenceKeys::appOpenCount);
+        QCOMPARE(here.integer(PreferenceKeys::appOpenCount), 3);
+        here.flush();
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(PreferenceKeys::appOpenCount).toLongLong(), 3);
+        const QString folder = QFileInfo(path).absolutePath() + QLatin1Char('/') + QFileInfo(path).completeBaseName();
+        QVERIFY(FileLock::acquire(folder + QStringLiteral(".flock"), std::chrono::milliseconds(0)).isHeld());
+        // The lock file earlier versions take with QLockFile is left to them: one found there would be
+        // waited for as a lock left behind.
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".lock")));
+    }
+
     void negativeAndLargeIntegersRoundTrip()
     {
         Preferences preferences(freshPath());
@@ -132,5 +194,17 @@ private slots:
     }
 };
 
-PIXOVERA_TEST_MAIN(TestPreferences)
+int main(int argc, char *argv[])
+{
+    const QString elsewhere = qEnvironmentVariable("PIXOVERA_PREFERENCES_INCREMENT");
+    if (!elsewhere.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return incrementElsewhere(elsewhere);
+    }
+    TestEnvironment environment;
+    QCoreApplication app(argc, argv);
+    TestPreferences test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_preferences.moc"

@@ -30,12 +30,18 @@ public:
     PatternSelectorCell *cellForItem(HapticCarousel *carousel, int item) override
     {
         ++requests;
+        if (!announced.removeOne(item))
+            unannounced.append(item);
         PatternSelectorCell *cell = carousel->dequeueReusableCell(item);
         cell->setPattern(StyleCatalogue::patternAt(item));
         return cell;
     }
 
+    void prefetchItems(HapticCarousel *, const QList<int> &items) override { announced += items; }
+
     int requests = 0;
+    QList<int> announced;   // prefetched, not asked for yet
+    QList<int> unannounced; // asked for without being prefetched first
 };
 
 // Records what the paginator tells the screen.

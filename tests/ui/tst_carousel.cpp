@@ -115,8 +115,10 @@ private slots:
         }
         const auto cells = rig.carousel->findChildren<PatternSelectorCell *>();
         QVERIFY2(cells.size() <= mostVisible + 1, qPrintable(QString::number(cells.size())));
-        // Every item was asked for as it scrolled in, but cells were not made for each of them.
+        // Every item was asked for as it scrolled in, but cells were not made for each of them; each was
+        // announced (prefetched) together with those arriving beside it, before it was asked for.
         QVERIFY(rig.source.requests >= 18);
+        QCOMPARE(listText(rig.source.unannounced), QString());
         for (const PatternSelectorCell *cell : cells) {
             if (rig.carousel->visibleCells().contains(cell))
                 continue;

@@ -172,6 +172,37 @@ private slots:
         QCOMPARE(image, ImageAssets::image(same));
     }
 
+    // A picture asked for at a size comes from the narrowest stored copy that covers it: never smaller
+    // than asked (no blur from stretching), and the same picture.
+    void decodedAtASize_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("side");
+        for (const char *name : {"albumart.png", "chatgpt.jpg", "oilpainting_chatgpt"}) {
+            for (int side : {40, 96, 97, 150, 192, 193, 300, 380, 700, 800}) {
+                QTest::addRow("%s at %d", name, side) << QString::fromLatin1(name) << side;
+            }
+        }
+    }
+
+    void decodedAtASize()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, side);
+        const QImage full = ImageAssets::image(name);
+        const QImage sized = ImageAssets::image(name, QSize(side, side));
+        QVERIFY(!sized.isNull());
+        const int expected = std::min(side, full.width());
+        QCOMPARE(sized.size(), QSize(expected, expected));
+        QVERIFY2(distance(fingerprint(sized), fingerprint(full)) < 6, qPrintable(name));
+        // Decoded ahead on the thread pool, it is the same picture; another size asked ahead is not
+        // handed out for this one.
+        ImageAssets::prefetch(name, QSize(side + 1, side + 1));
+        ImageAssets::prefetch(name, QSize(side, side));
+        QCOMPARE(ImageAssets::image(name, QSize(side, side)), sized);
+        QCOMPARE(ImageAssets::pixmap(name, QSize(side, side)).size(), sized.size());
+    }
+
     void missingAsset_data()
     {
         QTest::addColumn<QString>("name");

@@ -46,6 +46,8 @@ public:
         return true;
     }
 
+    bool makeFolder(const QString &name) { return m_directory.mkpath(name); }
+
     bool writeQrc(const QString &qrcPath)
     {
         m_written.sort();
@@ -62,6 +64,27 @@ private:
     QMutex m_mutex;
     QStringList m_written;
 };
+
+// Smaller copies ("sizes/<name>/<width>.jpg") of pictures the window shows small or at its start, so
+// that it decodes a few kilobytes instead of the whole picture, at the size it shows them without
+// scaling: every style thumbnail at the largest carousel circle (96 points) at 1× and 2×, and the
+// Normal style's samples (the window opens on Normal) at the width of the generator's picture on a
+// phone (360 points, at 1× and 2×) and on a tablet (680). ImageAssets picks the narrowest that covers a
+// size.
+constexpr int kThumbnailVariants[] = {96, 192};
+constexpr int kSampleVariants[] = {360, 680, 720};
+constexpr int kVariantQuality = 90;
+
+template<size_t N>
+bool saveVariants(Output &output, const QString &stem, const QImage &picture, const int (&widths)[N])
+{
+    bool ok = output.makeFolder(QStringLiteral("sizes/") + stem);
+    for (const int width : widths) {
+        const QImage smaller = picture.scaledToWidth(width, Qt::SmoothTransformation);
+        ok = output.save(QStringLiteral("sizes/%1/%2.jpg").arg(stem).arg(width), smaller, kVariantQuality) && ok;
+    }
+    return ok;
+}
 
 QImage thumbnail(const QImage &sample, const QRectF &crop)
 {
@@ -115,8 +138,10 @@ int main(int argc, char *argv[])
         for (size_t column = 0; column < styles.size(); ++column) {
             const StyleArt &style = styles[column];
             const QImage picture = style.draw(subject);
-            const QString name = subject.scene().prefix() + QLatin1Char('_') + style.fileName + QStringLiteral(".jpg");
-            const bool saved = output.save(name, picture);
+            const QString stem = subject.scene().prefix() + QLatin1Char('_') + style.fileName;
+            bool saved = output.save(stem + QStringLiteral(".jpg"), picture);
+            if (column == 0)
+                saved = saveVariants(output, stem, picture, kSampleVariants) && saved;
             QMutexLocker lock(&sheetMutex);
             ok = ok && saved;
             if (style.thumbnailScene == subject.scene().prefix())
@@ -131,7 +156,8 @@ int main(int argc, char *argv[])
         }
     });
     for (size_t column = 0; column < styles.size(); ++column) {
-        ok = ok && output.save(styles[column].fileName + QLatin1Char('.') + styles[column].extension, thumbnails[column], 92);
+        ok = ok && output.save(styles[column].fileName + QLatin1Char('.') + styles[column].extension, thumbnails[column], 92)
+             && saveVariants(output, styles[column].fileName, thumbnails[column], kThumbnailVariants);
         sheet.addThumbnail(thumbnails[column]);
     }
     const QList<QImage> tiles(tileSlots.begin(), tileSlots.end());

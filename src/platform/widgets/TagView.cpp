@@ -44,10 +44,14 @@ void TagView::setPadding(int horizontal, int vertical)
 
 QSize TagView::sizeHint() const
 {
+    if (m_measuredSize.isEmpty() || m_measuredText != text() || m_measuredFont != font()) {
+        const QFontMetricsF metrics(font());
+        m_measuredText = text();
+        m_measuredFont = font();
+        m_measuredSize = QSizeF(metrics.horizontalAdvance(m_measuredText), metrics.height());
+    }
     // Rounded up, and a pixel to spare: text drawn at another pixel density can come out a little wider.
-    const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(text()))) + 1 + 2 * m_paddingX,
-            int(std::ceil(metrics.height())) + 2 * m_paddingY};
+    return {int(std::ceil(m_measuredSize.width())) + 1 + 2 * m_paddingX, int(std::ceil(m_measuredSize.height())) + 2 * m_paddingY};
 }
 
 QSize TagView::minimumSizeHint() const

@@ -36,4 +36,9 @@ private:
     int m_paddingX = 6;
     int m_paddingY = 8;
     bool m_keyboardFocus = false;
+    // The text's measured size for the text and font it was measured with: layouts ask for the size
+    // hint many times a pass, and measuring shapes the text each time.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QSizeF m_measuredSize;
 };

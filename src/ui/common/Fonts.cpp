@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -15,17 +16,19 @@ namespace {
 const auto kSans = {"Inter"};
 const auto kScript = {"Dancing Script", "DancingScript"};
 const auto kHelvetica = {"Liberation Sans", "Arimo", "Inter"};
-constexpr auto kEmoji = "Noto Color Emoji";
+const char *const kEmoji = "Noto Color Emoji";
 
 struct Faces
 {
     QString sans, script, helvetica, emoji;
 };
 
-QString firstInstalled(std::initializer_list<const char *> names, const QString &fallback)
+// Looked up among the installed families by name: QFontDatabase::hasFamily would first ask fontconfig
+// to resolve each name as an alias, a font match of its own per name.
+QString firstInstalled(const QStringList &installed, std::initializer_list<const char *> names, const QString &fallback)
 {
     for (const char *name : names)
-        if (QFontDatabase::hasFamily(QString::fromLatin1(name)))
+        if (installed.contains(QLatin1String(name), Qt::CaseInsensitive))
             return QString::fromLatin1(name);
     return fallback;
 }
@@ -33,12 +36,12 @@ QString firstInstalled(std::initializer_list<const char *> names, const QString 
 Faces resolve()
 {
     Faces faces;
+    const QStringList installed = QFontDatabase::families();
     const QString platform = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    faces.sans = firstInstalled(kSans, platform);
-    faces.script = firstInstalled(kScript, faces.sans);
-    faces.helvetica = firstInstalled(kHelvetica, faces.sans);
-    if (QFontDatabase::hasFamily(QString::fromLatin1(kEmoji)))
-        faces.emoji = QString::fromLatin1(kEmoji);
+    faces.sans = firstInstalled(installed, kSans, platform);
+    faces.script = firstInstalled(installed, kScript, faces.sans);
+    faces.helvetica = firstInstalled(installed, kHelvetica, faces.sans);
+    faces.emoji = firstInstalled(installed, {kEmoji}, QString());
     return faces;
 }
 

@@ -1,10 +1,18 @@
 #include "ui/common/ImageAssets.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+
+#include <algorithm>
+#include <optional>
 
 namespace ImageAssets {
 
@@ -34,20 +42,105 @@ QString resourcePath(const QString &name)
     return {};
 }
 
-} // namespace
-
-QImage image(const QString &name)
+// A reader of one of our pictures with its decoder named by the file's extension: a reader allowed to
+// guess loads and asks every image format plugin installed, even for a PNG, which Qt decodes itself.
+class AssetReader final : public QImageReader
 {
-    const QString path = resourcePath(name);
-    return path.isEmpty() ? QImage() : QImage(path);
+public:
+    explicit AssetReader(const QString &path)
+        : QImageReader(path, path.endsWith(QLatin1String(".png")) ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"))
+    {
+        setAutoDetectImageFormat(false);
+    }
+};
+
+struct Variant
+{
+    int width;
+    QString path;
+};
+
+// Smaller copies the asset generator stores of some pictures ("sizes/<stem>/<width>.jpg"), narrowest
+// first.
+QList<Variant> variantsOf(const QString &path)
+{
+    const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString folder = QStringLiteral(":/assets/sizes/") + file.left(file.lastIndexOf(QLatin1Char('.')));
+    QList<Variant> found;
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString &name : names) {
+        bool ok = false;
+        const int width = QStringView(name).left(name.lastIndexOf(QLatin1Char('.'))).toInt(&ok);
+        if (ok && width > 0)
+            found.append({width, folder + QLatin1Char('/') + name});
+    }
+    std::sort(found.begin(), found.end(), [](const Variant &a, const Variant &b) { return a.width < b.width; });
+    return found;
 }
 
-QImage image(const QString &name, const QSize &pixels)
+// The pictures being (or already) decoded ahead of need, by name and size; each is taken once. A few
+// asked for at a size no one asks for again are dropped, oldest first.
+class Prefetched final
 {
-    const QString path = resourcePath(name);
+public:
+    void add(const QString &key, QFuture<QImage> future)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_futures.contains(key))
+            return;
+        if (m_order.size() >= kLimit)
+            m_futures.remove(m_order.takeFirst());
+        m_order.append(key);
+        m_futures.insert(key, std::move(future));
+    }
+
+    std::optional<QFuture<QImage>> take(const QString &key)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_futures.find(key);
+        if (found == m_futures.end())
+            return std::nullopt;
+        QFuture<QImage> future = found.value();
+        m_futures.erase(found);
+        m_order.removeOne(key);
+        return future;
+    }
+
+private:
+    static constexpr qsizetype kLimit = 64;
+    QMutex m_mutex;
+    QHash<QString, QFuture<QImage>> m_futures;
+    QStringList m_order;
+};
+
+Prefetched &prefetched()
+{
+    static Prefetched instance;
+    return instance;
+}
+
+QString sizedKey(const QString &name, const QSize &pixels)
+{
+    return QStringLiteral("%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+}
+
+QImage decode(const QString &name, const QSize &pixels)
+{
+    QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
-    QImageReader reader(path);
+    if (pixels.isValid()) {
+        // The narrowest stored copy that still covers the size.
+        const QList<Variant> smaller = variantsOf(path);
+        for (const Variant &variant : smaller) {
+            const QSize size = AssetReader(variant.path).size();
+            if (size.width() >= pixels.width() && size.height() >= pixels.height()) {
+                path = variant.path;
+                break;
+            }
+        }
+    }
+    AssetReader reader(path);
     const QSize full = reader.size();
     if (pixels.isValid() && full.isValid() && full.width() > pixels.width() && full.height() > pixels.height()) {
         // Decoders that can (JPEG) skip the detail that would be thrown away by scaling down.
@@ -56,9 +149,32 @@ QImage image(const QString &name, const QSize &pixels)
     return reader.read();
 }
 
+} // namespace
+
+QImage image(const QString &name)
+{
+    const QString path = resourcePath(name);
+    return path.isEmpty() ? QImage() : AssetReader(path).read();
+}
+
+QImage image(const QString &name, const QSize &pixels)
+{
+    if (std::optional<QFuture<QImage>> ahead = prefetched().take(sizedKey(name, pixels)))
+        return ahead->result();
+    return decode(name, pixels);
+}
+
+void prefetch(const QString &name, const QSize &pixels)
+{
+    QPixmap cached;
+    if (!exists(name) || QPixmapCache::find(QStringLiteral("asset:") + sizedKey(name, pixels), &cached))
+        return;
+    prefetched().add(sizedKey(name, pixels), QtConcurrent::run([name, pixels] { return decode(name, pixels); }));
+}
+
 QPixmap pixmap(const QString &name, const QSize &pixels)
 {
-    const QString key = QStringLiteral("asset:%1@%2x%3").arg(name).arg(pixels.width()).arg(pixels.height());
+    const QString key = QStringLiteral("asset:") + sizedKey(name, pixels);
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
@@ -77,7 +193,7 @@ QPixmap pixmap(const QString &name)
     const QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
-    QPixmap loaded(path);
+    QPixmap loaded = QPixmap::fromImage(AssetReader(path).read());
     QPixmapCache::insert(key, loaded);
     return loaded;
 }

@@ -19,6 +19,11 @@ QPixmap pixmap(const QString &name);
 QPixmap pixmap(const QString &name, const QSize &pixels);
 bool exists(const QString &name);
 
+// Starts decoding the picture at that size on the thread pool, for a screen that knows which pictures
+// it is about to show: image(name, pixels) and pixmap(name, pixels) then take that result, waiting for
+// it if it is not ready yet. Nothing when pixmap(name, pixels) has it already. From the GUI thread.
+void prefetch(const QString &name, const QSize &pixels);
+
 // A symbol (an SVG icon standing in for a system symbol, e.g. "gear") drawn in one colour at the given
 // size in points, for the given device pixel ratio.
 QPixmap symbol(const QString &name, const QColor &tint, const QSize &points, qreal devicePixelRatio);

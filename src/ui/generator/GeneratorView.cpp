@@ -22,6 +22,9 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QColor kAccent(0x3B, 0x82, 0xF6);
@@ -226,13 +229,37 @@ void GeneratorView::placeLoadingViews()
 
 void GeneratorView::fitLoadingLabel()
 {
-    // The message shrinks its font to fit the label's width.
+    const QString text = loadingLabel->text();
+    const int available = loadingLabel->width();
+    if (text == m_fittedText && available == m_fittedWidth)
+        return;
+    m_fittedText = text;
+    m_fittedWidth = available;
+    // The message shrinks its font in half-point steps until it fits the label's width, or until it is
+    // down to 8 points. Text width grows with the size, so the search starts from the proportional
+    // estimate instead of the top: every size tried loads a font of its own.
     QFont font = Fonts::system(21, QFont::Bold);
-    qreal size = font.pointSizeF();
-    while (size > 8 && QFontMetricsF(font).horizontalAdvance(loadingLabel->text()) > loadingLabel->width()) {
-        size -= 0.5;
+    const qreal largest = font.pointSizeF();
+    const auto sizeAt = [largest](int step) { return largest - 0.5 * step; };
+    const auto fits = [&font, &text, available](qreal size) {
         font.setPointSizeF(size);
+        return QFontMetricsF(font).horizontalAdvance(text) <= available;
+    };
+    int step = 0;
+    const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+    if (full > available && largest > 8) {
+        const int last = int(std::ceil((largest - 8) / 0.5)); // the first step at 8 points or below
+        const qreal estimate = largest * available / full;
+        step = std::clamp(int(std::ceil((largest - estimate) / 0.5)), 1, last);
+        if (fits(sizeAt(step))) {
+            while (step > 1 && fits(sizeAt(step - 1)))
+                --step;
+        } else {
+            while (step < last && !fits(sizeAt(step)))
+                ++step;
+        }
     }
+    font.setPointSizeF(sizeAt(step));
     loadingLabel->setFont(font);
 }
 

@@ -71,4 +71,7 @@ private:
     ImageLoad m_pictureLoad;
     QString m_assetName; // the picture shown is this asset of the application's own
     QSize m_assetDecodedFor;
+    // The loading message's fitted font is found again only for another message or width.
+    QString m_fittedText;
+    int m_fittedWidth = -1;
 };

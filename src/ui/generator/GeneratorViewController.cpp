@@ -14,6 +14,7 @@
 #include "platform/widgets/TagListView.h"
 #include "platform/widgets/TagView.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/ImageAssets.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/generator/GeneratorView.h"
 #include "ui/generator/HapticCarousel.h"
@@ -78,6 +79,7 @@ GeneratorViewController::~GeneratorViewController()
 
 void GeneratorViewController::viewDidLoad()
 {
+    prefetchPictures();
     buildLayout();
 
     hapticCarousel->setInitialIndex(selectedIndex);
@@ -125,6 +127,22 @@ void GeneratorViewController::viewDidLoad()
         loadHook();
 }
 
+void GeneratorViewController::prefetchPictures()
+{
+    // The picture of the first frame, decoded on the thread pool while the screen is built, as wide
+    // as the page inside its margins.
+    const std::optional<Generation> &shown = generatorViewModel.currentGeneration.value();
+    if (shown && shown->imageName) {
+        const int side = DeviceClass::windowSize().width - 2 * contentInset(DeviceClass::isTablet());
+        ImageAssets::prefetch(*shown->imageName, QSize(side, side) * devicePixelRatioF());
+    }
+}
+
+int GeneratorViewController::contentInset(bool tablet)
+{
+    return tablet ? 70 : 15;
+}
+
 void GeneratorViewController::buildLayout()
 {
     const bool tablet = DeviceClass::isTablet();
@@ -145,7 +163,7 @@ void GeneratorViewController::buildLayout()
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(content);
-    const int inset = tablet ? 70 : 15;
+    const int inset = contentInset(tablet);
     layout->setContentsMargins(inset, tablet ? 20 : 10, inset, 10);
     layout->setSpacing(0);
 
@@ -248,6 +266,14 @@ PatternSelectorCell *GeneratorViewController::cellForItem(HapticCarousel *carous
     PatternSelectorCell *cell = carousel->dequeueReusableCell(item);
     cell->setPattern(StyleCatalogue::patternAt(item));
     return cell;
+}
+
+void GeneratorViewController::prefetchItems(HapticCarousel *carousel, const QList<int> &items)
+{
+    // The thumbnails of the cells about to show, decoded together on the thread pool.
+    const QSize pixels = PatternSelectorCell::imagePixels(carousel->devicePixelRatioF());
+    for (int item : items)
+        ImageAssets::prefetch(StyleCatalogue::patternAt(item).resourceName(), pixels);
 }
 
 void GeneratorViewController::resetInputBar()

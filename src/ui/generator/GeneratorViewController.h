@@ -74,6 +74,7 @@ public:
     // HapticCarouselDataSource
     int numberOfItems(HapticCarousel *carousel) const override;
     PatternSelectorCell *cellForItem(HapticCarousel *carousel, int item) override;
+    void prefetchItems(HapticCarousel *carousel, const QList<int> &items) override;
     // ScaledCenterCarouselPaginatorDelegate
     void paginatorDidSelectItem(HapticCarousel *collectionView, int index) override;
 
@@ -84,6 +85,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void prefetchPictures();
+    // The page's left and right margin, in points.
+    static int contentInset(bool tablet);
     void buildLayout();
     void onStatus(GeneratorStatus status);
     void onGeneration(const std::optional<Generation> &generation);

@@ -177,6 +177,14 @@ void HapticCarousel::layoutCells()
         it = m_visibleCells.erase(it);
     }
 
+    QList<int> arriving;
+    for (const HapticCarouselLayout::Attributes &attributes : shown) {
+        if (!m_visibleCells.contains(attributes.item))
+            arriving.append(attributes.item);
+    }
+    if (!arriving.isEmpty())
+        m_dataSource->prefetchItems(this, arriving);
+
     for (const HapticCarouselLayout::Attributes &attributes : shown) {
         PatternSelectorCell *cell = m_visibleCells.value(attributes.item);
         if (!cell) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class HapticCarousel;
 class PatternSelectorCell;
 
@@ -10,6 +12,13 @@ public:
     virtual int numberOfItems(HapticCarousel *carousel) const = 0;
     // A cell for the item, taken with HapticCarousel::dequeueReusableCell and given its style.
     virtual PatternSelectorCell *cellForItem(HapticCarousel *carousel, int item) = 0;
+    // The items about to be asked for with cellForItem, all at once before they are, so that their
+    // content can be made ready together. Nothing by default.
+    virtual void prefetchItems(HapticCarousel *carousel, const QList<int> &items)
+    {
+        Q_UNUSED(carousel);
+        Q_UNUSED(items);
+    }
 
 protected:
     ~HapticCarouselDataSource() = default;

@@ -39,13 +39,18 @@ void PatternSelectorCell::setPattern(const std::optional<Pattern> &pattern)
     configure();
 }
 
+QSize PatternSelectorCell::imagePixels(qreal devicePixelRatio)
+{
+    // Thumbnails show at most about 80 points wide: no need to decode them at their full size.
+    const int pixels = int(std::ceil(kLargestThumbnailPoints * devicePixelRatio));
+    return {pixels, pixels};
+}
+
 void PatternSelectorCell::configure()
 {
     if (!m_pattern)
         return;
-    // Thumbnails show at most about 80 points wide: no need to decode them at their full size.
-    const int pixels = int(std::ceil(kLargestThumbnailPoints * devicePixelRatioF()));
-    m_image = ImageAssets::pixmap(m_pattern->resourceName(), QSize(pixels, pixels));
+    m_image = ImageAssets::pixmap(m_pattern->resourceName(), imagePixels(devicePixelRatioF()));
     m_thumbnail = QImage();
     m_roundImage = QImage();
     m_subtitle = m_pattern->name;

@@ -31,6 +31,8 @@ public:
 
     // What the thumbnail and the label show.
     QPixmap image() const { return m_image; }
+    // The size a style's picture is decoded at for a thumbnail, at a device pixel ratio.
+    static QSize imagePixels(qreal devicePixelRatio);
     QString subtitle() const { return m_subtitle; }
 
     // The cell's parts in the frame's own coordinates (origin at the frame's top left).
