@@ -38,5 +38,8 @@ void runOnboardingTour(Tour &tour);
 // The generator tab's states: sample, loading, result, rating, share, saved, alerts, review panel.
 void runGeneratorTour(Tour &tour);
 
+// The example welcome sheet over the generator, first and last page, light and dark.
+void runWelcomeTour(Tour &tour);
+
 // All states side by side at half size, to look over a run at a glance.
 void writeContactSheet(const QString &folder);
