@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 #include "platform/widgets/DeviceClass.h"
 #include "ui/common/ImageAssets.h"
+#include "ui/feed/FeedViewController.h"
 #include "ui/generator/GeneratorViewController.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
@@ -34,8 +35,8 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
                                        m_window);
 
     auto *tabs = new AnimatedTabBarController;
-    auto *feed = new ViewController;
-    feed->setAccessibleName(Localization::text("Feed"));
+    auto *feed = new FeedViewController;
+    tabs->didSelectFeed = [feed] { feed->tabItemTapped(); };
     auto *generator = new GeneratorViewController;
     generator->loadHook = [lifecycle] { lifecycle->generatorDidLoad(); };
     generator->appearanceHook = [lifecycle] { lifecycle->generatorDidAppear(); };

@@ -49,11 +49,12 @@ std::optional<bool> asBoolean(const QVariant &value)
     return std::nullopt;
 }
 
-// Held only for a re-read and a write (milliseconds). A holder that died is detected at once by its
-// process id; one killed before it could write its id into the lock file (which happens), by the
-// lock's age.
-constexpr std::chrono::seconds kLockWait{10};
-constexpr std::chrono::seconds kStaleLock{2};
+// Held only for a re-read and a write (milliseconds, seconds on a machine loaded to the hilt). A holder
+// that died is detected at once by its process id; one killed before it could write its id into the
+// lock file (which happens), by the lock's age. That age must stay well above the longest real hold:
+// a lock taken from a live holder breaks the counters' atomicity.
+constexpr std::chrono::seconds kLockWait{20};
+constexpr std::chrono::seconds kStaleLock{8};
 
 QString lockPathFor(const QString &filePath)
 {

@@ -36,8 +36,8 @@ private Q_SLOTS:
 
         const auto top = [&] { return harness.tabs()->topMostViewController(); };
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<IntroViewController *>(top()), 10000);
-        // Not before its two seconds.
-        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+        // Not before its two seconds (a coarse timer may fire up to 5 % early).
+        QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
         auto *intro = qobject_cast<IntroViewController *>(top());
         QVERIFY(NavigationController::of(intro));
 

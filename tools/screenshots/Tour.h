@@ -41,5 +41,9 @@ void runGeneratorTour(Tour &tour);
 // The example welcome sheet over the generator, first and last page, light and dark.
 void runWelcomeTour(Tour &tour);
 
+// The feed tab's states: the global feed with cards, a refresh, the own history, the empty hint, the
+// settings panel, its suggestion form and its mail alert.
+void runFeedTour(Tour &tour);
+
 // All states side by side at half size, to look over a run at a glance.
 void writeContactSheet(const QString &folder);

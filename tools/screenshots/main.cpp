@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
     runOnboardingTour(tour);
     runGeneratorTour(tour);
     runWelcomeTour(tour);
+    runFeedTour(tour);
 
     writeContactSheet(folder);
     return tour.failures == 0 ? 0 : 1;

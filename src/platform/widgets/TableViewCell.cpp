@@ -1,0 +1,171 @@
+#include "platform/widgets/TableViewCell.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const QColor kHighlight(0xE5, 0xE5, 0xEA);
+const QColor kFocusRing(0x3B, 0x82, 0xF6);
+
+} // namespace
+
+TableViewCell::TableViewCell(const QString &reuseIdentifier, QWidget *parent)
+    : QWidget(parent)
+    , m_reuseIdentifier(reuseIdentifier)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+TableViewCell::~TableViewCell() = default;
+
+QLabel *TableViewCell::textLabel()
+{
+    if (!m_textLabel) {
+        m_textLabel = new QLabel(this);
+        m_textLabel->setTextFormat(Qt::PlainText);
+        m_textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_textLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+        placeTextLabel();
+        m_textLabel->show();
+    }
+    return m_textLabel;
+}
+
+void TableViewCell::setText(const QString &text)
+{
+    textLabel()->setText(text);
+    setAccessibleName(text);
+}
+
+QString TableViewCell::text() const
+{
+    return m_textLabel ? m_textLabel->text() : QString();
+}
+
+void TableViewCell::setImage(const QPixmap &image)
+{
+    m_image = image;
+    placeTextLabel();
+    update();
+}
+
+void TableViewCell::setTrailingInset(int points)
+{
+    m_trailingInset = points;
+    placeTextLabel();
+}
+
+void TableViewCell::setSelectionStyle(SelectionStyle style)
+{
+    m_selectionStyle = style;
+    setFocusPolicy(style == SelectionStyle::none ? Qt::NoFocus : Qt::StrongFocus);
+    if (style == SelectionStyle::none)
+        setHighlighted(false);
+}
+
+void TableViewCell::setHighlighted(bool highlighted)
+{
+    if (m_highlighted == highlighted)
+        return;
+    m_highlighted = highlighted;
+    update();
+}
+
+void TableViewCell::prepareForReuse()
+{
+    m_pressed = false;
+    setHighlighted(false);
+}
+
+void TableViewCell::placeTextLabel()
+{
+    if (!m_textLabel)
+        return;
+    const qreal imageWidth = m_image.isNull() ? 0 : m_image.deviceIndependentSize().width();
+    const int left = kInset + (imageWidth > 0 ? int(imageWidth) + kInset : 0);
+    m_textLabel->setGeometry(left, 0, qMax(0, width() - left - m_trailingInset), height());
+}
+
+void TableViewCell::resizeEvent(QResizeEvent *event)
+{
+    placeTextLabel();
+    QWidget::resizeEvent(event);
+}
+
+void TableViewCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_highlighted)
+        painter.fillRect(rect(), kHighlight);
+    if (m_keyboardFocus && hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kFocusRing, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 8, 8);
+    }
+    if (!m_image.isNull()) {
+        const QSizeF size = m_image.deviceIndependentSize();
+        painter.drawPixmap(QPointF(kInset, (height() - size.height()) / 2.0), m_image);
+    }
+}
+
+void TableViewCell::mousePressEvent(QMouseEvent *event)
+{
+    if (m_selectionStyle == SelectionStyle::none || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+    setHighlighted(true);
+    event->accept();
+}
+
+void TableViewCell::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed) {
+        event->ignore();
+        return;
+    }
+    setHighlighted(rect().contains(event->position().toPoint()));
+}
+
+void TableViewCell::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed) {
+        event->ignore();
+        return;
+    }
+    m_pressed = false;
+    const bool inside = rect().contains(event->position().toPoint());
+    setHighlighted(false);
+    if (inside)
+        Q_EMIT activated();
+}
+
+void TableViewCell::keyPressEvent(QKeyEvent *event)
+{
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (activates && m_selectionStyle != SelectionStyle::none && !event->isAutoRepeat()) {
+        Q_EMIT activated();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TableViewCell::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                      || event->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TableViewCell::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
+}

@@ -1,0 +1,230 @@
+#include "ui/feed/FeedViewController.h"
+
+#include "feed/FirestoreDB.h"
+#include "platform/Dispatch.h"
+#include "platform/Haptics.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/images/ImageDownloader.h"
+#include "platform/widgets/BottomPanelPresentation.h"
+#include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/RefreshControl.h"
+#include "platform/widgets/TableView.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/ImageAssets.h"
+#include "ui/engagement/SettingsPanelLayout.h"
+#include "ui/engagement/SettingsViewController.h"
+#include "ui/feed/FeedGenerationCell.h"
+#include "ui/generator/AnimatedSegmentControl.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kSegmentWidth = 180;
+constexpr int kSegmentHeight = 32;
+constexpr int kGearSide = 32;
+constexpr int kGearInset = 10;
+constexpr int kListTop = 40;
+
+// The desktop has no status bar to keep clear; the top row keeps the generator tab's margin.
+int safeAreaTop()
+{
+    return DeviceClass::pick(10, 20);
+}
+
+} // namespace
+
+FeedViewController::FeedViewController(QWidget *parent)
+    : FeedViewController(FirestoreDB::shared(), ImageDownloader::shared(), parent)
+{
+}
+
+FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &images, QWidget *parent)
+    : ViewController(parent)
+    , feedViewModel(store)
+    , feedTableView(new TableView(this))
+    , settingsPanel(new SettingsViewController(this))
+    , segmentMenu(new AnimatedSegmentControl(this))
+    , emptyLabel(new QLabel)
+    , m_images(images)
+{
+    setAccessibleName(Localization::text("Feed"));
+    // The global feed starts loading before the screen is ever shown.
+    feedViewModel.loadFeed();
+
+    feedTableView->registerCell(QString::fromLatin1(FeedGenerationCell::kReuseIdentifier),
+                                [this] { return new FeedGenerationCell(m_images); });
+    feedTableView->setAllowsSelection(false);
+    feedTableView->setAccessibleName(Localization::text("Feed"));
+
+    // Made once, shown again on every gear tap; between openings it waits here, hidden.
+    settingsPanel->hide();
+
+    segmentMenu->setItems({Localization::text("Global"), Localization::text("My History")});
+    segmentMenu->setAccessibleName(Localization::text("Feed scope"));
+
+    emptyLabel->setText(Localization::text(kEmptyText));
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->setWordWrap(true);
+    emptyLabel->setFont(Fonts::system(16));
+    emptyLabel->setStyleSheet(QStringLiteral("color: #8E8E93; background: transparent;"));
+    emptyLabel->setContentsMargins(24, 0, 24, 0);
+    emptyLabel->setParent(feedTableView);
+    emptyLabel->hide();
+}
+
+FeedViewController::~FeedViewController() = default;
+
+void FeedViewController::viewDidLoad()
+{
+    if (!refreshControl)
+        refreshControl = new RefreshControl;
+    feedTableView->setRefreshControl(refreshControl);
+    connect(refreshControl, &RefreshControl::valueChanged, this, &FeedViewController::refreshFeed);
+
+    cancellable = feedViewModel.feedGenerations.subscribe(this, [this](const std::optional<QList<FeedGeneration>> &) {
+        // One more turn of the main queue before the list changes on screen.
+        Dispatch::onQueue(this, [this] { feedChanged(); });
+    });
+
+    feedTableView->setDataSource(this);
+    feedTableView->setDelegate(this);
+    segmentMenu->setOnSegmentSelected([this](int index) { scopeChanged(index); });
+
+    feedbackButton = new QToolButton(this);
+    QIcon gear;
+    for (const qreal ratio : {1.0, 2.0, 3.0})
+        gear.addPixmap(ImageAssets::symbol(QStringLiteral("gear"), Qt::black, QSize(24, 24), ratio));
+    feedbackButton->setIcon(gear);
+    feedbackButton->setIconSize(QSize(24, 24));
+    feedbackButton->setAutoRaise(true);
+    feedbackButton->setCursor(Qt::PointingHandCursor);
+    feedbackButton->setFocusPolicy(Qt::StrongFocus);
+    feedbackButton->setAccessibleName(Localization::text("Settings"));
+    feedbackButton->setToolTip(Localization::text("Settings"));
+    feedbackButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                                 "QToolButton:focus { border: 2px solid #3B82F6; border-radius: 8px; }"));
+    connect(feedbackButton, &QToolButton::clicked, this, &FeedViewController::showSettings);
+
+    // The desktop's way to pull: F5 and Ctrl+R run the same refresh.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, feedTableView, &TableView::triggerRefresh);
+    }
+
+    setTabOrder(segmentMenu, feedbackButton);
+    setTabOrder(feedbackButton, feedTableView);
+    layoutTop();
+}
+
+void FeedViewController::resizeEvent(QResizeEvent *event)
+{
+    ViewController::resizeEvent(event);
+    layoutTop();
+}
+
+void FeedViewController::layoutTop()
+{
+    const int top = safeAreaTop();
+    feedTableView->setGeometry(0, top + kListTop, width(), qMax(0, height() - top - kListTop));
+    segmentMenu->setGeometry((width() - kSegmentWidth) / 2, top, kSegmentWidth, kSegmentHeight);
+    if (feedbackButton)
+        feedbackButton->setGeometry(width() - kGearInset - kGearSide, top, kGearSide, kGearSide);
+}
+
+void FeedViewController::viewDidAppear()
+{
+    feedViewModel.loadFeed();
+    updateEmptyState();
+    // The keyboard scrolls the list from the start.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        feedTableView->setFocus(Qt::OtherFocusReason);
+}
+
+void FeedViewController::viewDidDisappear()
+{
+    // Coming back, the user finds the newest items.
+    Dispatch::afterSeconds(this, 0.1, [this] { feedTableView->scrollToTop(false); });
+}
+
+void FeedViewController::tabItemTapped()
+{
+    Dispatch::afterSeconds(this, 0.1, [this] { feedTableView->scrollToTop(true); });
+}
+
+void FeedViewController::refreshFeed()
+{
+    feedViewModel.loadFeed();
+    updateEmptyState();
+}
+
+void FeedViewController::showSettings()
+{
+    Haptics::impact(Haptics::Impact::medium);
+    if (settingsPanel->presentingViewController())
+        return; // already up
+    auto presentation = SettingsPanelLayout::makePresentation();
+    QPointer<FeedViewController> self(this);
+    // The panel has no swipe-to-remove: any drag that ends takes it down.
+    presentation->onDragEnded = [self](BottomPanelPresentation::State target) {
+        if (self && target == BottomPanelPresentation::State::resting)
+            self->settingsPanel->dismiss(true);
+    };
+    present(settingsPanel, std::move(presentation), true);
+}
+
+void FeedViewController::scopeChanged(int index)
+{
+    feedViewModel.feedIsGlobal.set(index == 0);
+    // The old list stays until the new one is published.
+    feedViewModel.loadFeed();
+    Dispatch::afterSeconds(this, 0.1, [this] { feedTableView->scrollToTop(false); });
+}
+
+void FeedViewController::feedChanged()
+{
+    if (refreshControl && refreshControl->isRefreshing())
+        refreshControl->endRefreshing();
+    if (!feedViewModel.feedGenerations.value())
+        return;
+    feedTableView->reloadData();
+    updateEmptyState();
+}
+
+void FeedViewController::updateEmptyState()
+{
+    const auto &list = feedViewModel.feedGenerations.value();
+    feedTableView->setBackgroundView(list && list->isEmpty() ? emptyLabel : nullptr);
+}
+
+int FeedViewController::numberOfRows(TableView *) const
+{
+    const auto &list = feedViewModel.feedGenerations.value();
+    return list ? int(list->size()) : 0;
+}
+
+TableViewCell *FeedViewController::cellForRow(TableView *tableView, int row)
+{
+    auto *cell = static_cast<FeedGenerationCell *>(
+        tableView->dequeueReusableCell(QString::fromLatin1(FeedGenerationCell::kReuseIdentifier)));
+    const auto &list = feedViewModel.feedGenerations.value();
+    if (list && row >= 0 && row < list->size()) {
+        cell->feedGeneration = list->at(row);
+        cell->configure();
+        return cell;
+    }
+    Log::line(QStringLiteral("⚠️ Warning: Index ") + QString::number(row) + QStringLiteral(" out of bounds for ")
+              + QString::number(list ? list->size() : 0) + QStringLiteral(" items"));
+    return cell;
+}
+
+int FeedViewController::heightForRow(TableView *, int, int width) const
+{
+    return FeedGenerationCell::rowHeight(width);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "feed/FeedViewModel.h"
+#include "platform/Published.h"
+#include "platform/widgets/TableViewDataSource.h"
+#include "platform/widgets/TableViewDelegate.h"
+#include "platform/widgets/ViewController.h"
+
+class AnimatedSegmentControl;
+class FirestoreDB;
+class ImageDownloader;
+class QLabel;
+class QToolButton;
+class RefreshControl;
+class SettingsViewController;
+class TableView;
+
+// The first tab: everybody's generations ("Global") or this installation's own ("My History") as a
+// list of cards, switched at the top. The list is loaded when the screen is made, each time it
+// appears, on pull-to-refresh (or F5 / Ctrl+R) and after a switch; the refresh spinner turns until the
+// model publishes a list. A hint shows when the list is empty; the gear opens the settings panel.
+class FeedViewController final : public ViewController, public TableViewDataSource, public TableViewDelegate
+{
+    Q_OBJECT
+
+public:
+    // Over the shared feed store and image downloader.
+    explicit FeedViewController(QWidget *parent = nullptr);
+    FeedViewController(FirestoreDB &store, ImageDownloader &images, QWidget *parent = nullptr);
+    ~FeedViewController() override;
+
+    FeedViewModel feedViewModel;
+    Subscription cancellable;
+    TableView *feedTableView;
+    QToolButton *feedbackButton = nullptr; // the gear: it opens the settings
+    SettingsViewController *settingsPanel;
+    AnimatedSegmentControl *segmentMenu;
+    QLabel *emptyLabel;
+    RefreshControl *refreshControl = nullptr;
+
+    // The tab controller's feed item was tapped (also while selected): back to the top, animated.
+    void tabItemTapped();
+    // Pull-to-refresh's action.
+    void refreshFeed();
+    void showSettings();
+
+    static constexpr auto kEmptyText = "Make a generation to see your history here";
+
+    // TableViewDataSource
+    int numberOfRows(TableView *tableView) const override;
+    TableViewCell *cellForRow(TableView *tableView, int row) override;
+    // TableViewDelegate
+    int heightForRow(TableView *tableView, int row, int width) const override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+    void viewDidDisappear() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void scopeChanged(int index);
+    void feedChanged();
+    void updateEmptyState();
+    void layoutTop();
+
+    ImageDownloader &m_images;
+};

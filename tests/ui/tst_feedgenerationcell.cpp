@@ -1,0 +1,473 @@
+#include "TestSupport.h"
+
+#include "FeedFixture.h"
+#include "config/Analytics.h"
+#include "config/PreferenceKeys.h"
+#include "config/Preferences.h"
+#include "fakes/FakeMixpanel.h"
+#include "feed/FeedBackendFixture.h"
+#include "platform/widgets/ActivityIndicatorView.h"
+#include "platform/widgets/AlertController.h"
+#include "platform/widgets/ImageView.h"
+#include "platform/widgets/SharePanel.h"
+#include "platform/widgets/Window.h"
+#include "ui/common/CaptionView.h"
+#include "ui/common/RoundedButton.h"
+#include "ui/common/Watermark.h"
+#include "ui/feed/ElidedLabel.h"
+#include "ui/feed/FeedGenerationCell.h"
+#include "ui/generator/PatternView.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDateTime kNow = QDateTime::currentDateTimeUtc();
+
+// A card as wide as a phone, on a screen in a window (the actions present from the screen).
+struct Card
+{
+    explicit Card(ImageDownloader &images)
+        : screen(new ViewController)
+        , cell(new FeedGenerationCell(images, screen))
+    {
+        window.resize(390, 844);
+        window.setRootViewController(screen);
+        cell->setGeometry(0, 0, 390, FeedGenerationCell::rowHeight(390));
+        window.makeKeyAndVisible();
+    }
+
+    void show(const FeedGeneration &item)
+    {
+        cell->feedGeneration = item;
+        cell->configure();
+    }
+    void reuse(const FeedGeneration &item)
+    {
+        cell->prepareForReuse();
+        show(item);
+    }
+
+    Window window;
+    ViewController *screen;
+    FeedGenerationCell *cell;
+};
+
+QColor centreOf(const QImage &picture)
+{
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+QString yearsAgoSince(QDate date)
+{
+    const QDate today = QDate::currentDate();
+    int years = today.year() - date.year();
+    if (QDate(today.year(), date.month(), date.day()) > today)
+        --years;
+    return QString::number(years) + QStringLiteral(" years ago");
+}
+
+} // namespace
+
+class TestFeedGenerationCell : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeMixpanel> m_mixpanel;
+    QTemporaryDir m_pictures;
+
+    qsizetype eventsNamed(const QString &name) const
+    {
+        qsizetype count = 0;
+        for (const QJsonObject &event : m_mixpanel->acceptedEvents())
+            count += event.value(QStringLiteral("event")).toString() == name ? 1 : 0;
+        return count;
+    }
+
+    QStringList savedFiles() const { return QDir(m_pictures.path()).entryList({QStringLiteral("*.png")}, QDir::Files); }
+
+private slots:
+    void initTestCase()
+    {
+        m_mixpanel = std::make_unique<FakeMixpanel>();
+        qputenv("PIXOVERA_MIXPANEL_URL", m_mixpanel->baseUrl().toString().toUtf8());
+        qputenv("PIXOVERA_MIXPANEL_TOKEN", QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
+        qputenv("PIXOVERA_PICTURES_DIR", m_pictures.path().toUtf8());
+        qputenv("PIXOVERA_STORE_PAGE_URL", QByteArrayLiteral("https://apps.example.com/pixovera"));
+        Analytics::start();
+    }
+
+    void cleanupTestCase() { QVERIFY(QCoro::waitFor(Analytics::finish(5s))); }
+
+    void showsWhatTheDocumentSays_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QDateTime>("createdAt");
+        QTest::addColumn<QString>("region"); // null: absent
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("badge"); // empty: no badge
+
+        const QDateTime twoHoursAgo = kNow.addSecs(-2 * 3600 - 30);
+        QTest::newRow("United Kingdom") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << twoHoursAgo
+                                        << QStringLiteral("GB") << QStringLiteral("2 hours ago in United Kingdom🇬🇧")
+                                        << QStringLiteral("Watercolor");
+        QTest::newRow("United States") << QStringLiteral("A fox") << QStringLiteral("Lego") << twoHoursAgo
+                                       << QStringLiteral("US") << QStringLiteral("2 hours ago in USA🇺🇸") << QStringLiteral("Lego");
+        QTest::newRow("no region") << QStringLiteral("A fox") << QStringLiteral("Normal") << twoHoursAgo << QString()
+                                   << QStringLiteral("2 hours ago") << QStringLiteral("Normal");
+        QTest::newRow("region written out") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << twoHoursAgo
+                                            << QStringLiteral("United States") << QStringLiteral("2 hours ago in USA🇺🇸")
+                                            << QStringLiteral("Watercolor");
+        QTest::newRow("area code") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << twoHoursAgo
+                                   << QStringLiteral("419") << QStringLiteral("2 hours ago in Latin America")
+                                   << QStringLiteral("Watercolor");
+        QTest::newRow("unknown region") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << twoHoursAgo
+                                        << QStringLiteral("Atlantis") << QStringLiteral("2 hours ago in Atlantis🇦")
+                                        << QStringLiteral("Watercolor");
+        QTest::newRow("unknown style") << QStringLiteral("A fox") << QStringLiteral("Pointillism") << twoHoursAgo
+                                       << QStringLiteral("DE") << QStringLiteral("2 hours ago in Germany🇩🇪") << QString();
+        QTest::newRow("empty prompt") << QString() << QStringLiteral("Watercolor") << twoHoursAgo << QString()
+                                      << QStringLiteral("2 hours ago") << QStringLiteral("Watercolor");
+        QTest::newRow("10,000-character prompt") << QString(10000, QLatin1Char('w')) << QStringLiteral("Watercolor")
+                                                 << twoHoursAgo << QString() << QStringLiteral("2 hours ago")
+                                                 << QStringLiteral("Watercolor");
+        QTest::newRow("in the future") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << kNow.addSecs(3 * 3600 + 60)
+                                       << QString() << QStringLiteral("in 3 hours") << QStringLiteral("Watercolor");
+        const QDate moon(1969, 7, 20);
+        QTest::newRow("before 1970") << QStringLiteral("A fox") << QStringLiteral("Watercolor")
+                                     << QDateTime(moon, QTime(20, 17), QTimeZone::utc()) << QString() << yearsAgoSince(moon)
+                                     << QStringLiteral("Watercolor");
+        QTest::newRow("markup and lines in the region") << QStringLiteral("A fox") << QStringLiteral("Watercolor")
+                                                        << twoHoursAgo << QStringLiteral("<b>x</b>\nUS")
+                                                        << QStringLiteral("2 hours ago in <b>x</b>\nUS🇺🇸")
+                                                        << QStringLiteral("Watercolor");
+    }
+
+    void showsWhatTheDocumentSays()
+    {
+        QFETCH(QString, prompt);
+        QFETCH(QString, pattern);
+        QFETCH(QDateTime, createdAt);
+        QFETCH(QString, region);
+        QFETCH(QString, line);
+        QFETCH(QString, badge);
+        ImageDownloader images;
+        Card card(images);
+        card.show(feedItem(prompt, QUrl(), pattern, region.isNull() ? std::nullopt : std::optional<QString>(region), createdAt));
+
+        QCOMPARE(card.cell->captionTextView->text(), QLatin1Char('"') + prompt + QLatin1Char('"'));
+        QCOMPARE(card.cell->createdAtLabel->text(), line);
+        QCOMPARE(card.cell->patternView->isVisibleTo(card.cell), !badge.isEmpty());
+        if (!badge.isEmpty())
+            QCOMPARE(card.cell->patternView->patternName(), badge);
+        // Whatever it holds, the card draws, its line on one line within the card.
+        QVERIFY(!card.cell->grab().isNull());
+        const ElidedLabel *label = card.cell->createdAtLabel;
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= label->width());
+        QVERIFY(!label->shownText().contains(QLatin1Char('\n')));
+    }
+
+    void aReusedCardShowsNoStaleBadge()
+    {
+        ImageDownloader images;
+        Card card(images);
+        card.show(feedItem(QStringLiteral("first"), QUrl(), QStringLiteral("Tarot")));
+        QCOMPARE(card.cell->patternView->patternName(), QStringLiteral("Tarot"));
+        card.reuse(feedItem(QStringLiteral("second"), QUrl(), QStringLiteral("Not a style")));
+        QVERIFY(!card.cell->patternView->isVisibleTo(card.cell));
+        card.reuse(feedItem(QStringLiteral("third"), QUrl(), QStringLiteral("Lego")));
+        QVERIFY(card.cell->patternView->isVisibleTo(card.cell));
+        QCOMPARE(card.cell->patternView->patternName(), QStringLiteral("Lego"));
+    }
+
+    void nsfwItemsOfTheNormalStyleKeepTheirFlag()
+    {
+        ImageDownloader images;
+        Card card(images);
+        FeedGeneration item = feedItem(QStringLiteral("x"), QUrl(), QStringLiteral("Normal"));
+        item.nsfw = true;
+        card.show(item);
+        QVERIFY(card.cell->patternView->nsfw());
+        item.nsfw = std::nullopt;
+        card.reuse(item);
+        QVERIFY(!card.cell->patternView->nsfw());
+    }
+
+    void picturesComeFromEitherStore_data() { FeedBackendFixture::addRows(); }
+
+    void picturesComeFromEitherStore()
+    {
+        QFETCH(FeedBackendFixture::Kind, kind);
+        FeedBackendFixture backend(kind);
+        const auto stored = waitForTask(backend.db().uploadImage(PictureServer::filled(Qt::red, QSize(300, 200))));
+        QVERIFY(stored && stored.value());
+        Card card(backend.downloader());
+        card.show(feedItem(QStringLiteral("red"), *stored.value()));
+        QTRY_VERIFY(!card.cell->picture().isNull());
+        QCOMPARE(card.cell->picture().size(), QSize(300, 200));
+        QCOMPARE(centreOf(card.cell->picture()), QColor(Qt::red));
+        QVERIFY(card.cell->photoImageView->hasImage());
+        QVERIFY(!card.cell->isLoadingPicture());
+        QVERIFY(!card.cell->activityIndicator->isVisible());
+    }
+
+    void refusedAddressesLoadNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("remote http") << QStringLiteral("http://example.com/picture.png");
+        QTest::newRow("data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+        QTest::newRow("ftp") << QStringLiteral("ftp://example.com/picture.png");
+        QTest::newRow("relative") << QStringLiteral("pictures/x.png");
+        QTest::newRow("not an address") << QStringLiteral("http://exa mple.com/%%");
+        QTest::newRow("empty") << QString();
+    }
+
+    void refusedAddressesLoadNothing()
+    {
+        QFETCH(QString, address);
+        ImageDownloader images;
+        Card card(images);
+        FeedGeneration item = feedItem(QStringLiteral("refused"), QUrl());
+        item.imageUrl = address;
+        card.show(item);
+        QTRY_VERIFY(!card.cell->isLoadingPicture());
+        QVERIFY(card.cell->picture().isNull());
+        QVERIFY(!card.cell->photoImageView->hasImage());
+        // No spinner for a picture that is not coming, not even later.
+        QVERIFY(!card.cell->isSpinnerScheduled());
+        QVERIFY(!card.cell->activityIndicator->isVisible());
+        QCOMPARE(card.cell->captionTextView->text(), QStringLiteral("\"refused\""));
+    }
+
+    void aLoopbackServerNotAllowedIsNeverAsked()
+    {
+        PictureServer server;
+        const QUrl url = server.serve(QStringLiteral("a.png"), PictureServer::filled(Qt::red));
+        ImageDownloader images; // the server's origin is not allowed
+        Card card(images);
+        card.show(feedItem(QStringLiteral("x"), url));
+        QTRY_VERIFY(!card.cell->isLoadingPicture());
+        QVERIFY(card.cell->picture().isNull());
+        QCOMPARE(server.requests(), 0);
+    }
+
+    void badPicturesLeaveTheCardEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not a picture") << QByteArray("<html>Sorry, not found</html>");
+        QTest::newRow("truncated") << PictureServer::png(PictureServer::filled(Qt::green, QSize(256, 256))).left(100);
+        QTest::newRow("20,000 x 20,000") << PictureServer::claimedPng(20000, 20000);
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void badPicturesLeaveTheCardEmpty()
+    {
+        QFETCH(QByteArray, bytes);
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images);
+        card.show(feedItem(QStringLiteral("bad"), server.serve(QStringLiteral("bad.png"), bytes)));
+        QTRY_VERIFY(!card.cell->isLoadingPicture());
+        QCOMPARE(server.requestsFor(QStringLiteral("bad.png")), 1);
+        QVERIFY(card.cell->picture().isNull());
+        QVERIFY(!card.cell->isSpinnerScheduled());
+        QVERIFY(!card.cell->activityIndicator->isVisible());
+        QVERIFY(!card.cell->grab().isNull());
+    }
+
+    void theSpinnerWaitsForASlowPicture()
+    {
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images);
+        card.show(feedItem(QStringLiteral("slow"), server.serve(QStringLiteral("slow.png"), PictureServer::filled(Qt::blue), 1500ms)));
+        // Not at once: only after 0.2 s without a picture.
+        QVERIFY(card.cell->isSpinnerScheduled());
+        QVERIFY(!card.cell->activityIndicator->isVisible());
+        QTRY_VERIFY(card.cell->activityIndicator->isVisible());
+        QVERIFY(card.cell->activityIndicator->isAnimating());
+        // Centred in the card.
+        const QPointF offCentre = QRectF(card.cell->activityIndicator->geometry()).center() - QRectF(card.cell->rect()).center();
+        QVERIFY(offCentre.manhattanLength() <= 1);
+        QTRY_VERIFY(card.cell->photoImageView->hasImage());
+        QVERIFY(!card.cell->activityIndicator->isVisible());
+        QVERIFY(!card.cell->activityIndicator->isAnimating());
+    }
+
+    void aPictureInMemoryShowsAtOnce()
+    {
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        const QUrl url = server.serve(QStringLiteral("cached.png"), PictureServer::filled(Qt::yellow));
+        QVERIFY(QCoro::waitFor(images.load(url)));
+        Card card(images);
+        card.show(feedItem(QStringLiteral("cached"), url));
+        // In place before the configuration returns: the spinner has nothing to wait for.
+        QVERIFY(card.cell->photoImageView->hasImage());
+        QVERIFY(!card.cell->isLoadingPicture());
+        QVERIFY(!card.cell->isSpinnerScheduled());
+        QCOMPARE(server.requestsFor(QStringLiteral("cached.png")), 1);
+    }
+
+    void reuseCancelsTheLoadInFlight()
+    {
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images);
+        QList<QColor> shown;
+        connect(card.cell->photoImageView, &ImageView::imageChanged, card.cell, [&] {
+            if (card.cell->photoImageView->hasImage())
+                shown.append(centreOf(card.cell->photoImageView->image()));
+        });
+        card.show(feedItem(QStringLiteral("red"), server.serve(QStringLiteral("red.png"), PictureServer::filled(Qt::red), 300ms)));
+        QVERIFY(card.cell->isLoadingPicture());
+        card.cell->prepareForReuse();
+        QVERIFY(!card.cell->feedGeneration);
+        QCOMPARE(card.cell->captionTextView->text(), QString());
+        QCOMPARE(card.cell->createdAtLabel->text(), QString());
+        QVERIFY(!card.cell->isLoadingPicture());
+
+        // The next item's picture comes later than the first one's would have.
+        card.show(feedItem(QStringLiteral("blue"), server.serve(QStringLiteral("blue.png"), PictureServer::filled(Qt::blue), 1500ms)));
+        QTRY_VERIFY_WITH_TIMEOUT(card.cell->photoImageView->hasImage(), 10000);
+        QCOMPARE(shown, QList<QColor>{QColor(Qt::blue)});
+        QCOMPARE(card.cell->captionTextView->text(), QStringLiteral("\"blue\""));
+    }
+
+    void largePicturesAreScaledOffTheWindowsThread()
+    {
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images);
+        const QImage large = PictureServer::filled(Qt::darkGreen, QSize(4000, 4000));
+        card.show(feedItem(QStringLiteral("large"), server.serve(QStringLiteral("large.png"), large)));
+        QTRY_VERIFY_WITH_TIMEOUT(card.cell->photoImageView->hasImage(), 10000);
+        // Saving and sharing get the picture as it came; the card shows it at its own size.
+        QCOMPARE(card.cell->picture().size(), QSize(4000, 4000));
+        const QImage shown = card.cell->photoImageView->image();
+        const QSize area = card.cell->photoImageView->size() * card.cell->devicePixelRatioF();
+        QVERIFY2(shown.width() <= area.width() && shown.height() <= area.height(), qPrintable(QStringLiteral("%1").arg(shown.width())));
+        QCOMPARE(shown.width(), qMin(area.width(), area.height()));
+        QCOMPARE(shown.devicePixelRatio(), card.cell->devicePixelRatioF());
+    }
+
+    void saveFollowsTheWatermarkSetting_data()
+    {
+        QTest::addColumn<bool>("removeWatermark");
+        QTest::newRow("watermarked") << false;
+        QTest::newRow("plain") << true;
+    }
+
+    void saveFollowsTheWatermarkSetting()
+    {
+        QFETCH(bool, removeWatermark);
+        Preferences::standard().setBoolean(PreferenceKeys::shouldRemoveWatermark, removeWatermark);
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images);
+        const QImage picture = PictureServer::filled(QColor(0x20, 0x40, 0x60), QSize(512, 512));
+        card.show(feedItem(QStringLiteral("to save"), server.serve(QStringLiteral("save.png"), picture)));
+        QTRY_VERIFY(!card.cell->picture().isNull());
+        const QStringList before = savedFiles();
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        const qsizetype events = eventsNamed(QStringLiteral("Save Image Feed Pressed"));
+
+        card.cell->saveButton->click();
+        QTRY_VERIFY(qobject_cast<AlertController *>(card.screen->topMostViewController()));
+        auto *alert = qobject_cast<AlertController *>(card.screen->topMostViewController());
+        QCOMPARE(alert->title(), QStringLiteral("Saved!"));
+        QCOMPARE(alert->message(), QStringLiteral("Added your creation to camera roll"));
+        const QStringList after = savedFiles();
+        QCOMPARE(after.size(), before.size() + 1);
+        QString saved;
+        for (const QString &name : after)
+            if (!before.contains(name))
+                saved = name;
+        const QImage written(QDir(m_pictures.path()).filePath(saved));
+        QCOMPARE(written.size(), QSize(512, 512));
+        // The watermark's corner: the picture itself only when the user switched the watermark off.
+        const QRect mark = Watermark::rectFor(QSizeF(512, 512)).toAlignedRect();
+        bool changed = false;
+        for (int y = mark.top(); y <= mark.bottom() && !changed; y += 3)
+            for (int x = mark.left(); x <= mark.right() && !changed; x += 3)
+                changed = written.pixelColor(x, y) != picture.pixelColor(x, y);
+        QCOMPARE(changed, !removeWatermark);
+        QCOMPARE(written.pixelColor(10, 10), picture.pixelColor(10, 10));
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        QCOMPARE(eventsNamed(QStringLiteral("Save Image Feed Pressed")), events + 1);
+        card.screen->dismiss(false);
+    }
+
+    void shareSendsTheStoreLinkPreviewedWithThePicture()
+    {
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images);
+        card.show(feedItem(QStringLiteral("to share"), server.serve(QStringLiteral("share.png"), PictureServer::filled(Qt::magenta))));
+        QTRY_VERIFY(!card.cell->picture().isNull());
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        const qsizetype events = eventsNamed(QStringLiteral("Share Image Feed Pressed"));
+
+        card.cell->shareButton->click();
+        QTRY_VERIFY(qobject_cast<SharePanel *>(card.screen->topMostViewController()));
+        auto *panel = qobject_cast<SharePanel *>(card.screen->topMostViewController());
+        QCOMPARE(panel->items().size(), 1);
+        QCOMPARE(panel->items().first().url, QUrl(QStringLiteral("https://apps.example.com/pixovera")));
+        QCOMPARE(panel->preview().title, QStringLiteral("Pixovera"));
+        QCOMPARE(panel->preview().url, QUrl(QStringLiteral("https://apps.example.com/pixovera")));
+        QCOMPARE(centreOf(panel->preview().image), QColor(Qt::magenta));
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        QCOMPARE(eventsNamed(QStringLiteral("Share Image Feed Pressed")), events + 1);
+        card.screen->dismiss(false);
+    }
+
+    void withoutAPictureSaveAndShareDoNothing()
+    {
+        ImageDownloader images;
+        Card card(images);
+        card.show(feedItem(QStringLiteral("no picture"), QUrl()));
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        const qsizetype saves = eventsNamed(QStringLiteral("Save Image Feed Pressed"));
+        const qsizetype shares = eventsNamed(QStringLiteral("Share Image Feed Pressed"));
+        const QStringList before = savedFiles();
+        card.cell->saveButton->click();
+        card.cell->shareButton->click();
+        QVERIFY(!card.screen->presentedViewController());
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        QCOMPARE(savedFiles(), before);
+        QVERIFY(!card.screen->presentedViewController());
+        QCOMPARE(eventsNamed(QStringLiteral("Save Image Feed Pressed")), saves);
+        QCOMPARE(eventsNamed(QStringLiteral("Share Image Feed Pressed")), shares);
+    }
+
+    void everyControlHasAName()
+    {
+        ImageDownloader images;
+        Card card(images);
+        card.show(feedItem(QStringLiteral("named"), QUrl()));
+        QCOMPARE(card.cell->regeneratorButton->accessibleName(), QStringLiteral("Run again"));
+        QCOMPARE(card.cell->saveButton->accessibleName(), QStringLiteral("Save ↓"));
+        QCOMPARE(card.cell->shareButton->accessibleName(), QStringLiteral("Share ⌘"));
+        QVERIFY(!card.cell->photoImageView->accessibleName().isEmpty());
+        QCOMPARE(card.cell->createdAtLabel->accessibleName(), card.cell->createdAtLabel->text());
+        QCOMPARE(card.cell->patternView->accessibleName(), QStringLiteral("Watercolor"));
+        for (RoundedButton *button : {card.cell->regeneratorButton, card.cell->saveButton, card.cell->shareButton})
+            QVERIFY(button->focusPolicy() & Qt::TabFocus);
+    }
+};
+
+PIXOVERA_WIDGET_TEST_MAIN(TestFeedGenerationCell)
+#include "tst_feedgenerationcell.moc"

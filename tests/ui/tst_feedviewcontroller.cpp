@@ -1,0 +1,525 @@
+#include "TestSupport.h"
+
+#include "FeedFixture.h"
+#include "config/Analytics.h"
+#include "fakes/FakeMixpanel.h"
+#include "feed/FeedBackendFixture.h"
+#include "platform/Haptics.h"
+#include "platform/widgets/BottomPanelPresentation.h"
+#include "platform/widgets/InputBar.h"
+#include "platform/widgets/RefreshControl.h"
+#include "platform/widgets/TabBarController.h"
+#include "platform/widgets/TableView.h"
+#include "platform/widgets/Window.h"
+#include "ui/common/CaptionView.h"
+#include "ui/common/RoundedButton.h"
+#include "ui/engagement/SettingsViewController.h"
+#include "ui/feed/FeedGenerationCell.h"
+#include "ui/feed/FeedViewController.h"
+#include "ui/generator/AnimatedSegmentControl.h"
+#include "ui/generator/GeneratorViewController.h"
+
+#include <QCoroTask>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+using Kind = FeedBackendFixture::Kind;
+
+namespace {
+
+// Two screens with appearance transitions, as the application's tab controller switches them.
+class Tabs final : public TabBarController
+{
+public:
+    Tabs(ViewController *first, ViewController *second)
+        : m_screens{first, second}
+    {
+        for (ViewController *screen : m_screens) {
+            screen->setParent(this);
+            screen->hide();
+        }
+    }
+    int selectedIndex() const override { return m_selected; }
+    ViewController *viewController(int index) const override { return index == 0 || index == 1 ? m_screens[index] : nullptr; }
+    ViewController *visibleChildViewController() const override { return viewController(m_selected); }
+    void setSelectedIndex(int index) override
+    {
+        ViewController *next = viewController(index);
+        if (!next || index == m_selected)
+            return;
+        ViewController *previous = viewController(m_selected);
+        const bool onScreen = hasAppeared();
+        if (onScreen) {
+            if (previous)
+                previous->beginAppearanceTransition(false);
+            next->beginAppearanceTransition(true);
+        }
+        m_selected = index;
+        next->loadViewIfNeeded();
+        next->setGeometry(rect());
+        next->show();
+        if (previous)
+            previous->hide();
+        if (onScreen) {
+            if (previous)
+                previous->endAppearanceTransition();
+            next->endAppearanceTransition();
+        }
+    }
+
+protected:
+    void viewDidLoad() override { setSelectedIndex(0); }
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (ViewController *screen : m_screens)
+            screen->setGeometry(rect());
+    }
+
+private:
+    ViewController *m_screens[2];
+    int m_selected = -1;
+};
+
+// The feed screen as the first tab of a window the size of a phone.
+struct FeedTab
+{
+    explicit FeedTab(FeedBackendFixture &backend, ViewController *second = new ViewController)
+        : feed(new FeedViewController(backend.db(), backend.downloader()))
+        , tabs(new Tabs(feed, second))
+        , publications(feed->feedViewModel.feedGenerations.subscribe(&receiver, [this](const auto &) { ++published; }))
+    {
+        window.resize(390, 844);
+        window.setRootViewController(tabs);
+        window.makeKeyAndVisible();
+    }
+
+    // The loads of the screen's making and of its first appearance have both been published, so
+    // that no late answer of theirs replaces what a test does next.
+    bool settled() const { return published >= 3 && feed->feedTableView->numberOfRows() == int(feed->feedViewModel.feedGenerations.value()->size()); }
+
+    int rows() const { return feed->feedTableView->numberOfRows(); }
+    FeedGenerationCell *card(int row) const { return static_cast<FeedGenerationCell *>(feed->feedTableView->cellForRow(row)); }
+    QStringList captions() const
+    {
+        QStringList texts;
+        for (int row = 0; row < rows(); ++row)
+            texts.append(card(row)->captionTextView->text());
+        return texts;
+    }
+    bool refreshing() const { return feed->refreshControl->isRefreshing(); }
+
+    Window window;
+    FeedViewController *feed;
+    Tabs *tabs;
+    QObject receiver;
+    int published = 0; // the value at subscription included
+    Subscription publications;
+};
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Documents of other installations, a minute apart, newest last.
+void plantOthers(FeedBackendFixture &backend, const QStringList &prompts, int from = 0)
+{
+    for (int i = 0; i < prompts.size(); ++i)
+        backend.plant(feedFields(prompts.at(i), minute(from + i), QStringLiteral("SOMEBODY-ELSE")));
+}
+
+bool isHistoryQuery(const QJsonObject &structuredQuery)
+{
+    return structuredQuery.contains(QStringLiteral("where"));
+}
+
+} // namespace
+
+class TestFeedViewController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeMixpanel> m_mixpanel;
+
+private slots:
+    void initTestCase()
+    {
+        m_mixpanel = std::make_unique<FakeMixpanel>();
+        qputenv("PIXOVERA_MIXPANEL_URL", m_mixpanel->baseUrl().toString().toUtf8());
+        qputenv("PIXOVERA_MIXPANEL_TOKEN", QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
+        Analytics::start();
+    }
+
+    void cleanupTestCase() { QVERIFY(QCoro::waitFor(Analytics::finish(5s))); }
+
+    void theGlobalFeedLoadsBeforeTheScreenIsShown()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        plantOthers(backend, {QStringLiteral("older"), QStringLiteral("newer")});
+        FeedViewController feed(backend.db(), backend.downloader());
+        QVERIFY(!feed.isViewLoaded());
+        QTRY_VERIFY(feed.feedViewModel.feedGenerations.value());
+        QCOMPARE(prompts(feed.feedViewModel.feedGenerations.value()), (QStringList{QStringLiteral("newer"), QStringLiteral("older")}));
+        QCOMPARE(backend.firestore()->queries().size(), 1);
+        QVERIFY(!isHistoryQuery(backend.firestore()->queries().first().json().value(QStringLiteral("structuredQuery")).toObject()));
+    }
+
+    void appearingLoadsTheListAgain()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        plantOthers(backend, {QStringLiteral("one")});
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 1);
+        const qsizetype loads = backend.firestore()->queries().size();
+        QCOMPARE(loads, 2); // made, then shown
+
+        plantOthers(backend, {QStringLiteral("two")}, 5);
+        tab.tabs->setSelectedIndex(1);
+        tab.tabs->setSelectedIndex(0);
+        QTRY_COMPARE(tab.rows(), 2);
+        QCOMPARE(backend.firestore()->queries().size(), loads + 1);
+        QCOMPARE(tab.captions(), (QStringList{quoted(QStringLiteral("two")), quoted(QStringLiteral("one"))}));
+    }
+
+    void switchingTheScope_data() { FeedBackendFixture::addRows(); }
+
+    void switchingTheScope()
+    {
+        QFETCH(Kind, kind);
+        FeedBackendFixture backend(kind);
+        plantOthers(backend, {QStringLiteral("theirs 1"), QStringLiteral("theirs 2")});
+        backend.plant(feedFields(QStringLiteral("mine"), minute(10), *backend.deviceIdentifier));
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 3);
+        QCOMPARE(tab.feed->segmentMenu->items(), (QStringList{QStringLiteral("Global"), QStringLiteral("My History")}));
+        QCOMPARE(tab.feed->segmentMenu->size(), QSize(180, 32));
+
+        tab.feed->segmentMenu->buttons().at(1)->click();
+        QVERIFY(!tab.feed->feedViewModel.feedIsGlobal.value());
+        // The old list stays until the new one arrives.
+        QCOMPARE(tab.rows(), 3);
+        QTRY_COMPARE(tab.rows(), 1);
+        QCOMPARE(tab.captions(), QStringList{quoted(QStringLiteral("mine"))});
+
+        tab.feed->segmentMenu->buttons().at(0)->click();
+        QVERIFY(tab.feed->feedViewModel.feedIsGlobal.value());
+        QTRY_COMPARE(tab.rows(), 3);
+        QCOMPARE(tab.captions().first(), quoted(QStringLiteral("mine")));
+    }
+
+    void anEmptyListShowsTheHint_data() { FeedBackendFixture::addRows(); }
+
+    void anEmptyListShowsTheHint()
+    {
+        QFETCH(Kind, kind);
+        FeedBackendFixture backend(kind);
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.feed->feedTableView->backgroundView(), tab.feed->emptyLabel);
+        QVERIFY(tab.feed->emptyLabel->isVisible());
+        QCOMPARE(tab.feed->emptyLabel->text(), QStringLiteral("Make a generation to see your history here"));
+        QCOMPARE(tab.rows(), 0);
+
+        // Items arrive: the hint goes.
+        plantOthers(backend, {QStringLiteral("first")});
+        tab.feed->feedTableView->triggerRefresh();
+        QTRY_COMPARE(tab.rows(), 1);
+        QVERIFY(!tab.feed->feedTableView->backgroundView());
+        QVERIFY(!tab.feed->emptyLabel->isVisible());
+
+        // The same hint for a history without items, gone again back on the global feed.
+        tab.feed->segmentMenu->buttons().at(1)->click();
+        QTRY_COMPARE(tab.feed->feedTableView->backgroundView(), tab.feed->emptyLabel);
+        tab.feed->segmentMenu->buttons().at(0)->click();
+        QTRY_VERIFY(!tab.feed->feedTableView->backgroundView());
+        QCOMPARE(tab.rows(), 1);
+    }
+
+    void noHintBeforeAnyList()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        backend.breakQueries();
+        FeedTab tab(backend);
+        LogCapture log;
+        QTRY_VERIFY(log.lines().size() >= 1);
+        QVERIFY(log.lines().first().startsWith(QStringLiteral("error getting posts: ")));
+        QVERIFY(!tab.feed->feedViewModel.feedGenerations.value());
+        QVERIFY(!tab.feed->feedTableView->backgroundView());
+    }
+
+    void theSpinnerEndsWhenTheModelPublishes()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        plantOthers(backend, {QStringLiteral("one")});
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 1);
+        const qsizetype loads = backend.firestore()->queries().size();
+        backend.firestore()->delayQueries([](const QJsonObject &) { return 600ms; });
+        plantOthers(backend, {QStringLiteral("two")}, 5);
+
+        tab.feed->feedTableView->triggerRefresh();
+        QVERIFY(tab.refreshing());
+        QTRY_COMPARE(backend.firestore()->queries().size(), loads + 1);
+        QVERIFY(tab.refreshing());
+        QCOMPARE(tab.rows(), 1);
+        QTRY_VERIFY(!tab.refreshing());
+        QCOMPARE(tab.rows(), 2);
+        QTRY_COMPARE(tab.feed->feedTableView->contentOffset(), 0.0);
+    }
+
+    void aFailingServiceKeepsTheListAndTheSpinner_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("error status") << FakeFirestore::error(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("down"), true);
+        QTest::newRow("malformed") << FakeResponse::raw("[{\"document\": ", 200, "application/json");
+        QTest::newRow("truncated") << FakeResponse::json(QJsonArray{QJsonObject{{QStringLiteral("readTime"), QStringLiteral("x")}}}).truncated();
+        QTest::newRow("stalled") << FakeResponse::hang();
+    }
+
+    void aFailingServiceKeepsTheListAndTheSpinner()
+    {
+        QFETCH(FakeResponse, answer);
+        FeedBackendFixture backend(Kind::Firebase);
+        plantOthers(backend, {QStringLiteral("kept 1"), QStringLiteral("kept 2")});
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 2);
+        const qsizetype loads = backend.firestore()->queries().size();
+        backend.firestore()->answerQueriesWith(answer);
+
+        LogCapture log;
+        tab.feed->feedTableView->triggerRefresh();
+        QTRY_COMPARE(backend.firestore()->queries().size(), loads + 1);
+        if (answer.mode != FakeResponse::Mode::Hang) {
+            QTRY_VERIFY(!log.lines().isEmpty());
+            QVERIFY(log.lines().first().startsWith(QStringLiteral("error getting posts: ")));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(tab.refreshing());
+        QCOMPARE(tab.rows(), 2);
+        QCOMPARE(tab.captions(), (QStringList{quoted(QStringLiteral("kept 2")), quoted(QStringLiteral("kept 1"))}));
+
+        // The screen stays usable: the settings open and close.
+        tab.feed->feedbackButton->click();
+        QTRY_COMPARE(tab.tabs->topMostViewController(), static_cast<ViewController *>(tab.feed->settingsPanel));
+        tab.feed->settingsPanel->dismiss(false);
+        QTRY_VERIFY(!tab.feed->settingsPanel->presentingViewController());
+
+        // The next load that works ends the spinner.
+        backend.firestore()->answerQueriesWith(std::nullopt);
+        tab.feed->segmentMenu->buttons().at(0)->click();
+        QTRY_VERIFY(!tab.refreshing());
+        QCOMPARE(tab.rows(), 2);
+    }
+
+    void theLastAnswerToArriveWins()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        plantOthers(backend, {QStringLiteral("theirs 1"), QStringLiteral("theirs 2")});
+        backend.plant(feedFields(QStringLiteral("mine"), minute(10), *backend.deviceIdentifier));
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 3);
+
+        // The history answers at once, the global feed late: switching to the history and straight
+        // back shows the history first, then the global list that arrives last.
+        backend.firestore()->delayQueries([](const QJsonObject &query) { return isHistoryQuery(query) ? 0ms : 800ms; });
+        tab.feed->segmentMenu->buttons().at(1)->click();
+        tab.feed->segmentMenu->buttons().at(0)->click();
+        QTRY_COMPARE(tab.rows(), 1);
+        QTRY_COMPARE(tab.rows(), 3);
+
+        // The other way round: the global feed answers at once and the history arrives last; it is
+        // shown, although the scope is global again.
+        backend.firestore()->delayQueries([](const QJsonObject &query) { return isHistoryQuery(query) ? 800ms : 0ms; });
+        const qsizetype loads = backend.firestore()->queries().size();
+        tab.feed->segmentMenu->buttons().at(1)->click();
+        tab.feed->segmentMenu->buttons().at(0)->click();
+        QTRY_COMPARE(backend.firestore()->queries().size(), loads + 2);
+        QTRY_COMPARE(tab.rows(), 1);
+        QVERIFY(tab.feed->feedViewModel.feedIsGlobal.value());
+        QCOMPARE(tab.captions(), QStringList{quoted(QStringLiteral("mine"))});
+    }
+
+    void scrollingBackToTheTop()
+    {
+        FeedBackendFixture backend(Kind::Embedded);
+        plantOthers(backend, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 4);
+        TableView *table = tab.feed->feedTableView;
+        QList<qreal> offsets;
+        connect(table, &TableView::contentOffsetChanged, table, [&](qreal offset) { offsets.append(offset); });
+
+        // The tab item tapped: animated, a moment later.
+        table->setContentOffset(900);
+        offsets.clear();
+        tab.feed->tabItemTapped();
+        QCOMPARE(table->contentOffset(), 900.0);
+        QTRY_COMPARE(table->contentOffset(), 0.0);
+        QVERIFY(offsets.size() > 2);
+
+        // Leaving the tab: straight to the top, a moment later.
+        table->setContentOffset(900);
+        offsets.clear();
+        tab.tabs->setSelectedIndex(1);
+        QTRY_COMPARE(table->contentOffset(), 0.0);
+        QCOMPARE(offsets, QList<qreal>{0.0}); // no steps between
+        const int published = tab.published;
+        tab.tabs->setSelectedIndex(0);
+
+        // Another scope: straight to the top as well.
+        QTRY_COMPARE(tab.published, published + 1);
+        table->setContentOffset(900);
+        offsets.clear();
+        tab.feed->segmentMenu->buttons().at(1)->click();
+        QTRY_COMPARE(table->contentOffset(), 0.0);
+        QCOMPARE(offsets, QList<qreal>{0.0});
+    }
+
+    void theGearOpensTheSettingsOnce()
+    {
+        FeedBackendFixture backend(Kind::Embedded);
+        FeedTab tab(backend);
+        QList<Haptics::Event> haptics;
+        const Haptics::Observer previous = Haptics::setObserver([&](const Haptics::Event &event) { haptics.append(event); });
+        QToolButton *gear = tab.feed->feedbackButton;
+        QCOMPARE(gear->accessibleName(), QStringLiteral("Settings"));
+        QCOMPARE(gear->geometry(), QRect(390 - 10 - 32, gear->y(), 32, 32));
+
+        gear->click();
+        SettingsViewController *settings = tab.feed->settingsPanel;
+        QTRY_COMPARE(tab.tabs->topMostViewController(), static_cast<ViewController *>(settings));
+        QCOMPARE(settings->presentingViewController(), static_cast<ViewController *>(tab.feed));
+        auto *panel = dynamic_cast<BottomPanelPresentation *>(settings->presentation());
+        QVERIFY(panel);
+        QCOMPARE(panel->restingHeight(), 390);
+        QCOMPARE(panel->backdropAlpha(), 0.25);
+        QCOMPARE(panel->cornerRadius(), 9.0);
+        QCOMPARE(panel->width(), BottomPanelPresentation::Width::full);
+        QVERIFY(!panel->isRemovableBySwipe());
+        QWidget *surface = settings->parentWidget();
+        QTRY_VERIFY(settings->hasAppeared());
+        QCOMPARE(surface->geometry(), QRect(0, 844 - 390, 390, 390));
+
+        // Up already: a second tap presents nothing more.
+        gear->click();
+        QCOMPARE(settings->presentingViewController(), static_cast<ViewController *>(tab.feed));
+        QCOMPARE(tab.tabs->topMostViewController(), static_cast<ViewController *>(settings));
+        QCOMPARE(haptics.size(), 2);
+        for (const Haptics::Event &event : haptics) {
+            QCOMPARE(event.kind, Haptics::Event::Kind::impact);
+            QCOMPARE(event.style, Haptics::Impact::medium);
+        }
+
+        // A drag on the panel that ends takes it down; the same panel comes back next time.
+        QPoint grip = surface->mapToGlobal(QPoint(surface->width() / 2, 20));
+        QTest::mousePress(surface, Qt::LeftButton, {}, surface->mapFromGlobal(grip));
+        for (int step = 0; step < 4; ++step) {
+            grip.ry() += 10;
+            QTest::mouseMove(surface, surface->mapFromGlobal(grip), 20);
+        }
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, surface->mapFromGlobal(grip), 20);
+        QTRY_VERIFY(!settings->presentingViewController());
+        QCOMPARE(settings->parentWidget(), static_cast<QWidget *>(tab.feed));
+        gear->click();
+        QTRY_COMPARE(tab.tabs->topMostViewController(), static_cast<ViewController *>(settings));
+        QCOMPARE(tab.feed->settingsPanel, settings);
+        settings->dismiss(false);
+        Haptics::setObserver(previous);
+    }
+
+    void aRowOutsideTheListIsLoggedNotShown()
+    {
+        FeedBackendFixture backend(Kind::Embedded);
+        FeedViewController feed(backend.db(), backend.downloader());
+        QTRY_VERIFY(feed.feedViewModel.feedGenerations.value());
+        LogCapture log;
+        TableViewCell *cell = feed.cellForRow(feed.feedTableView, 3);
+        QVERIFY(cell);
+        QVERIFY(!static_cast<FeedGenerationCell *>(cell)->feedGeneration);
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("⚠️ Warning: Index 3 out of bounds for 0 items")});
+    }
+
+    void runAgainWritesThePromptOnTheGeneratorTab()
+    {
+        FeedBackendFixture backend(Kind::Embedded);
+        backend.plant(feedFields(QStringLiteral("A red fox in the snow"), minute(1), QStringLiteral("SOMEBODY-ELSE")));
+        auto *generator = new GeneratorViewController;
+        FeedTab tab(backend, generator);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 1);
+        generator->loadViewIfNeeded();
+        generator->paginatorDidSelectItem(generator->hapticCarousel, 4);
+        generator->generatorViewModel.generatorMode = GeneratorMode::improve;
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        const qsizetype before = m_mixpanel->acceptedEvents().size();
+
+        tab.card(0)->regeneratorButton->click();
+        QCOMPARE(tab.tabs->selectedIndex(), 1);
+        QVERIFY(generator->isVisible());
+        QCOMPARE(generator->promptInputBar->text(), QStringLiteral("A red fox in the snow"));
+        QCOMPARE(generator->generatorViewModel.generatorMode, GeneratorMode::generation);
+        QCOMPARE(generator->selectedIndex, 4); // the style stays
+        QTRY_VERIFY(generator->promptInputBar->textView()->hasFocus());
+
+        QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
+        const QList<QJsonObject> events = m_mixpanel->acceptedEvents().mid(before);
+        QJsonObject pressed;
+        for (const QJsonObject &event : events)
+            if (event.value(QStringLiteral("event")).toString() == QStringLiteral("Run Again Feed Pressed"))
+                pressed = event.value(QStringLiteral("properties")).toObject();
+        QCOMPARE(pressed.value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
+        QCOMPARE(pressed.value(QStringLiteral("prompt")).toString(), QStringLiteral("A red fox in the snow"));
+    }
+
+    void keyboardRefreshesAndScrolls()
+    {
+        FeedBackendFixture backend(Kind::Embedded);
+        plantOthers(backend, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 3);
+        QVERIFY(QTest::qWaitForWindowActive(&tab.window));
+        TableView *table = tab.feed->feedTableView;
+        QTRY_VERIFY(table->hasFocus());
+
+        QTest::keyClick(table, Qt::Key_PageDown);
+        QTRY_VERIFY(table->contentOffset() > 0);
+        QTest::keyClick(table, Qt::Key_End);
+        QTRY_COMPARE(table->contentOffset(), table->maximumContentOffset());
+
+        QSignalSpy refreshes(tab.feed->refreshControl, &RefreshControl::valueChanged);
+        for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+            QTest::keySequence(&tab.window, keys);
+            QTRY_VERIFY(!tab.refreshing());
+        }
+        QCOMPARE(refreshes.size(), 2);
+
+        // Tab goes from the scope switch to the gear, the list and into the first card.
+        tab.feed->segmentMenu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.feed->feedbackButton));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->regeneratorButton));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->saveButton));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->shareButton));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(1)->regeneratorButton));
+        QTRY_VERIFY(table->visibleCells().contains(tab.card(1)));
+    }
+};
+
+PIXOVERA_WIDGET_TEST_MAIN(TestFeedViewController)
+#include "tst_feedviewcontroller.moc"
