@@ -60,8 +60,8 @@
 //
 // Budget: no frame over 16 ms: no window update and no event-loop turn over 16 ms, so that no tick waits
 // for the GUI thread. Tick gaps of 15 to 17 ms are the timer's own; a longer one comes from a busy GUI
-// thread (the heartbeat shows it too) or from the machine's scheduler (it does not). Needs an X server: without DISPLAY and QT_QPA_PLATFORM the benchmark restarts itself under
-// xvfb-run (1400 × 1300, 24 bits).
+// thread (the heartbeat shows it too) or from the machine's scheduler (it does not). Needs an X server:
+// without DISPLAY and QT_QPA_PLATFORM the benchmark restarts itself under xvfb-run (1400 × 1300, 24 bits).
 
 namespace {
 
@@ -199,7 +199,9 @@ QJsonObject phase(const Probes &probes, const std::vector<Window> &windows)
                 frameCosts.append(milliseconds(frame.end - frame.start));
         }
     }
-    return {{QStringLiteral("frameGaps"), frameGaps}, {QStringLiteral("loopGaps"), loopGaps}, {QStringLiteral("frameCosts"), frameCosts}};
+    return {{QStringLiteral("frameGaps"), frameGaps},
+            {QStringLiteral("loopGaps"), loopGaps},
+            {QStringLiteral("frameCosts"), frameCosts}};
 }
 
 // The end of the first window update at or after `from` in which the watched screen painted (or, with
@@ -234,7 +236,8 @@ QJsonObject measureOnboarding(Probes &probes, SceneDelegate &scene)
 {
     FrameRecorder &recorder = probes.recorder;
     const qint64 start = now();
-    NavigationController *navigation = OnboardingFlow::present(scene.generatorViewController()->topMostViewController(), {});
+    ViewController *top = scene.generatorViewController()->topMostViewController();
+    NavigationController *navigation = OnboardingFlow::present(top, {});
     const qint64 presented = now();
     if (!navigation)
         return {{QStringLiteral("error"), QStringLiteral("the onboarding was not presented")}};
@@ -280,7 +283,8 @@ QJsonObject measureOnboarding(Probes &probes, SceneDelegate &scene)
     phases.insert(QStringLiteral("push"), phase(probes, {{pushStart, pushEnd}}));
     const QJsonObject firstFrames{{QStringLiteral("present"), milliseconds(*firstFrame - start)},
                                   {QStringLiteral("push"), milliseconds(*pushFrame - pushStart)}};
-    return {{QStringLiteral("firstFrameMs"), firstFrames}, {QStringLiteral("presentCallMs"), milliseconds(presented - start)},
+    return {{QStringLiteral("firstFrameMs"), firstFrames},
+            {QStringLiteral("presentCallMs"), milliseconds(presented - start)},
             {QStringLiteral("phases"), phases}};
 }
 
@@ -357,11 +361,11 @@ QJsonObject measureWelcomeSheet(Probes &probes)
     const int rows = int(pages.value().first().rows.size());
     // The last row's fade ends half a second after its tick.
     const qint64 fade = 520'000'000;
-    const bool revealed = waitFor([&] { return first.slideEnd && int(reveals.size()) >= rows && now() > reveals.back() + fade + 50'000'000; },
-                                  15000);
+    const bool revealed = waitFor(
+        [&] { return first.slideEnd && int(reveals.size()) >= rows && now() > reveals.back() + fade + 50'000'000; }, 15000);
     Haptics::setObserver(previous);
-    const QString api = first.sheet ? graphicsApiName(first.sheet->rootView()->quickWidget()->quickWindow()->rendererInterface()->graphicsApi())
-                                    : QString();
+    QQuickWindow *scene = first.sheet ? first.sheet->rootView()->quickWidget()->quickWindow() : nullptr;
+    const QString api = scene ? graphicsApiName(scene->rendererInterface()->graphicsApi()) : QString();
     const std::optional<qint64> firstFrame = first.firstFrame(recorder);
     first.dismiss();
 
@@ -382,8 +386,10 @@ QJsonObject measureWelcomeSheet(Probes &probes)
     phases.insert(QStringLiteral("rows"), phase(probes, fades));
     const QJsonObject firstFrames{{QStringLiteral("present"), milliseconds(*firstFrame - first.start)},
                                   {QStringLiteral("again"), milliseconds(*againFrame - again.start)}};
-    return {{QStringLiteral("firstFrameMs"), firstFrames}, {QStringLiteral("presentCallMs"), milliseconds(first.presented - first.start)},
-            {QStringLiteral("graphicsApi"), api}, {QStringLiteral("phases"), phases}};
+    return {{QStringLiteral("firstFrameMs"), firstFrames},
+            {QStringLiteral("presentCallMs"), milliseconds(first.presented - first.start)},
+            {QStringLiteral("graphicsApi"), api},
+            {QStringLiteral("phases"), phases}};
 }
 
 // One measurement in a process of its own; prints its figures as one JSON object.
@@ -415,7 +421,8 @@ int runChild(int argc, char *argv[])
 
     const QJsonObject figures = what == "onboarding" ? measureOnboarding(probes, scene) : measureWelcomeSheet(probes);
     const QByteArray line = QJsonDocument(figures).toJson(QJsonDocument::Compact) + '\n';
-    return ::write(STDOUT_FILENO, line.constData(), size_t(line.size())) == line.size() && !figures.contains(QStringLiteral("error")) ? 0 : 1;
+    const bool written = ::write(STDOUT_FILENO, line.constData(), size_t(line.size())) == line.size();
+    return written && !figures.contains(QStringLiteral("error")) ? 0 : 1;
 }
 
 double percentile(std::vector<double> values, double share)
@@ -439,7 +446,8 @@ void presentInChildren(benchmark::State &state, const QString &what)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PIXOVERA_DATA_DIR"), folder.filePath(QStringLiteral("data")));
         environment.insert(QStringLiteral("PIXOVERA_CONFIG"), folder.filePath(QStringLiteral("pixovera.conf")));
-        environment.insert(QStringLiteral("PIXOVERA_DEVICE_CLASS"), tablet ? QStringLiteral("tablet") : QStringLiteral("phone"));
+        environment.insert(QStringLiteral("PIXOVERA_DEVICE_CLASS"),
+                           tablet ? QStringLiteral("tablet") : QStringLiteral("phone"));
         // Qt wants a runtime folder private to its user.
         const QString runtime = folder.filePath(QStringLiteral("runtime"));
         QDir().mkpath(runtime);
@@ -452,7 +460,8 @@ void presentInChildren(benchmark::State &state, const QString &what)
         const bool finished = child.waitForFinished(60000);
         const QJsonObject figures = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
         if (!finished || child.exitCode() != 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("the measuring process failed: ") + figures.value(QStringLiteral("error")).toString()));
+            const QString why = figures.value(QStringLiteral("error")).toString();
+            state.SkipWithError(qPrintable(QStringLiteral("the measuring process failed: ") + why));
             return;
         }
         const QJsonObject first = figures.value(QStringLiteral("firstFrameMs")).toObject();
@@ -486,7 +495,7 @@ void presentInChildren(benchmark::State &state, const QString &what)
         state.counters[prefix + "_loop_p99"] = stat("loopGaps", 0.99);
         state.counters[prefix + "_cost_max"] = stat("frameCosts", 1.0);
     }
-    state.SetLabel((tablet ? "tablet" : "phone") + (api.isEmpty() ? std::string() : ", Qt Quick on " + api.toStdString()));
+    state.SetLabel(std::string(tablet ? "tablet" : "phone") + (api.isEmpty() ? "" : ", Qt Quick on " + api.toStdString()));
 }
 
 void BM_OnboardingPresentation(benchmark::State &state)
