@@ -14,6 +14,7 @@
 #include "ui/onboarding/BubbleCell.h"
 #include "ui/onboarding/FeatureRowView.h"
 #include "ui/onboarding/IntroViewController.h"
+#include "ui/onboarding/OnboardingBackground.h"
 #include "ui/onboarding/OnboardingButton.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
@@ -344,6 +345,52 @@ private slots:
         intro->getStartedTapped();
         QCOMPARE(device.root->topMostViewController(), intro);
         QVERIFY(intro->findChildren<ArtSelectionViewController *>().isEmpty());
+    }
+
+    // The background is stored for dense screens. It is decoded to cover the page at the window's
+    // density (not whole), again once the window grows, and the selection takes the intro's picture as
+    // it is instead of decoding its own.
+    void backgroundDecodedForThePage_data()
+    {
+        QTest::addColumn<DeviceClass::Idiom>("idiom");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("phone") << DeviceClass::Idiom::phone << QSize(390, 844);
+        QTest::newRow("tablet") << DeviceClass::Idiom::tablet << QSize(820, 1180);
+    }
+
+    void backgroundDecodedForThePage()
+    {
+        QFETCH(DeviceClass::Idiom, idiom);
+        QFETCH(QSize, window);
+        Device device(idiom, window);
+        if (!ImageAssets::exists(OnboardingBackground::assetName()))
+            QSKIP("the background picture is not built in");
+        const QSize stored = ImageAssets::image(OnboardingBackground::assetName()).size();
+        const qreal ratio = device.window.devicePixelRatioF();
+        // Aspect kept: one side as long as the page's, the other at least as long (give or take rounding).
+        const auto covers = [](const QImage &picture, QSize page) {
+            const QSize size = picture.size();
+            return size.width() >= page.width() - 1 && size.height() >= page.height() - 1
+                && (qAbs(size.width() - page.width()) <= 1 || qAbs(size.height() - page.height()) <= 1);
+        };
+
+        QPointer<NavigationController> navigation = OnboardingFlow::present(device.root, {});
+        QVERIFY(navigation);
+        auto *intro = qobject_cast<IntroViewController *>(navigation->topViewController());
+        QTRY_COMPARE(navigation->geometry(), QRect(QPoint(0, 0), window));
+        const QImage shown = intro->backgroundImageView()->image();
+        QVERIFY2(covers(shown, window * ratio), qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+        QVERIFY(shown.width() < stored.width());
+        QCOMPARE(shown.devicePixelRatio(), ratio);
+
+        const QSize larger = window * 5 / 4;
+        device.window.resize(larger);
+        QTRY_VERIFY(covers(intro->backgroundImageView()->image(), larger * ratio));
+
+        intro->getStartedTapped();
+        auto *selection = qobject_cast<ArtSelectionViewController *>(navigation->topViewController());
+        QVERIFY(selection);
+        QCOMPARE(selection->backgroundImageView()->image().cacheKey(), intro->backgroundImageView()->image().cacheKey());
     }
 
     // From the generator's screen: the intro springs up from half a window below, Continue on both

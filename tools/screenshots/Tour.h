@@ -38,6 +38,9 @@ void runOnboardingTour(Tour &tour);
 // The generator tab's states: sample, loading, result, rating, share, saved, alerts, review panel.
 void runGeneratorTour(Tour &tour);
 
+// The example welcome sheet over the generator, first and last page, light and dark.
+void runWelcomeTour(Tour &tour);
+
 // The feed tab's states: the global feed with cards, a refresh, the own history, the empty hint, the
 // settings panel, its suggestion form and its mail alert.
 void runFeedTour(Tour &tour);

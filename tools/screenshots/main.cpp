@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     Tour tour{harness, folder};
     runOnboardingTour(tour);
     runGeneratorTour(tour);
+    runWelcomeTour(tour);
     runFeedTour(tour);
 
     writeContactSheet(folder);

@@ -10,7 +10,6 @@
 #include "platform/widgets/NavigationController.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/HexColor.h"
-#include "ui/common/ImageAssets.h"
 #include "ui/onboarding/BubbleCell.h"
 #include "ui/onboarding/LeftAlignedCollectionViewFlowLayout.h"
 #include "ui/onboarding/OnboardingBackground.h"
@@ -84,7 +83,8 @@ void ArtSelectionViewController::buildViews()
 
     m_backgroundAssetName = OnboardingBackground::assetName();
     m_backgroundImageView->setContentMode(ImageView::ContentMode::aspectFill);
-    m_backgroundImageView->setImage(ImageAssets::image(m_backgroundAssetName));
+    // The page covers the window it is presented in.
+    showBackground(window()->size());
 
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,6 +145,8 @@ void ArtSelectionViewController::layoutRootViews()
     const int height = DeviceClass::pick(50, 60);
     const int bottom = DeviceClass::pick(71, 100);
     m_backgroundImageView->setGeometry(rect());
+    if (isVisible())
+        showBackground(size());
     const QRect button(inset, this->height() - bottom - height, width() - 2 * inset, height);
     m_continueButton->setGeometry(button);
     m_scrollView->setGeometry(0, 0, width(), std::max(0, button.top() - kScrollToButton));
@@ -220,4 +222,22 @@ void ArtSelectionViewController::sendSelection(const QStringList &selections) co
                                                    if (error)
                                                        Log::line(QStringLiteral("Error submitting suggestion ") + error->describe());
                                                });
+}
+
+void ArtSelectionViewController::showBackground(const QSize &points)
+{
+    // A picture decoded for a larger page serves a smaller one (the view scales it once per size).
+    const QSize pixels = points * devicePixelRatioF();
+    if (pixels.isEmpty() || m_backgroundDecodedFor.expandedTo(pixels) == m_backgroundDecodedFor)
+        return;
+    m_backgroundDecodedFor = pixels;
+    OnboardingBackground::show(m_backgroundImageView, OnboardingBackground::image(pixels), devicePixelRatioF());
+}
+
+void ArtSelectionViewController::reuseBackground(const QImage &picture, const QSize &decodedFor)
+{
+    if (picture.isNull() || decodedFor.isEmpty())
+        return;
+    OnboardingBackground::show(m_backgroundImageView, picture, devicePixelRatioF());
+    m_backgroundDecodedFor = decodedFor;
 }

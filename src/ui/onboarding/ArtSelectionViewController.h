@@ -3,7 +3,9 @@
 #include "platform/widgets/ViewController.h"
 #include "ui/onboarding/CollectionView.h"
 
+#include <QImage>
 #include <QSet>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -43,6 +45,9 @@ public:
     static QSizeF bubbleSize(const QString &category);
 
     void continueTapped();
+    // The background as the page before decoded it for a page of `decodedFor` pixels: the same picture,
+    // which this page then need not decode again on its way in.
+    void reuseBackground(const QImage &picture, const QSize &decodedFor);
 
 protected:
     void viewDidLoad() override;
@@ -57,6 +62,8 @@ private:
 
     void buildViews();
     void layoutRootViews();
+    // Decodes the background for a page of this size, unless it already is.
+    void showBackground(const QSize &points);
     void sendSelection(const QStringList &selections) const;
 
     ImageView *m_backgroundImageView;
@@ -68,6 +75,7 @@ private:
     const QStringList m_artCategories;
     QSet<QString> m_selectedCategories;
     QString m_backgroundAssetName;
+    QSize m_backgroundDecodedFor;
     std::function<void()> m_onboardingFinished;
     bool m_finishing = false;
 };

@@ -7,7 +7,6 @@
 #include "platform/widgets/NavigationController.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/HexColor.h"
-#include "ui/common/ImageAssets.h"
 #include "ui/generator/ShimmerLabel.h"
 #include "ui/onboarding/ArtSelectionViewController.h"
 #include "ui/onboarding/FeatureRowView.h"
@@ -62,7 +61,8 @@ void IntroViewController::buildViews()
     // Without the picture the black root shows through.
     m_backgroundAssetName = OnboardingBackground::assetName();
     m_backgroundImageView->setContentMode(ImageView::ContentMode::aspectFill);
-    m_backgroundImageView->setImage(ImageAssets::image(m_backgroundAssetName));
+    // The page covers the window it is presented in.
+    showBackground(window()->size());
 
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -121,6 +121,8 @@ void IntroViewController::resizeEvent(QResizeEvent *event)
 void IntroViewController::layoutRootViews()
 {
     m_backgroundImageView->setGeometry(rect());
+    if (isVisible())
+        showBackground(size());
     const QRect button(kButtonInset, height() - kButtonBottom - kButtonHeight, width() - 2 * kButtonInset, kButtonHeight);
     m_getStartedButton->setGeometry(button);
     m_scrollView->setGeometry(0, 0, width(), std::max(0, button.top() - kScrollToButton));
@@ -142,5 +144,16 @@ void IntroViewController::getStartedTapped()
         return;
     auto *selection = new ArtSelectionViewController;
     selection->setOnboardingFinished(m_onboardingFinished);
+    selection->reuseBackground(m_backgroundImageView->image(), m_backgroundDecodedFor);
     navigation->pushViewController(selection, true);
+}
+
+void IntroViewController::showBackground(const QSize &points)
+{
+    // A picture decoded for a larger page serves a smaller one (the view scales it once per size).
+    const QSize pixels = points * devicePixelRatioF();
+    if (pixels.isEmpty() || m_backgroundDecodedFor.expandedTo(pixels) == m_backgroundDecodedFor)
+        return;
+    m_backgroundDecodedFor = pixels;
+    OnboardingBackground::show(m_backgroundImageView, OnboardingBackground::image(pixels), devicePixelRatioF());
 }

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/ViewController.h"
 
+#include <QSize>
+
 #include <functional>
 
 class ImageView;
@@ -46,6 +48,8 @@ protected:
 private:
     void buildViews();
     void layoutRootViews();
+    // Decodes the background for a page of this size, unless it already is.
+    void showBackground(const QSize &points);
 
     ImageView *m_backgroundImageView;
     QScrollArea *m_scrollView;
@@ -54,5 +58,6 @@ private:
     QWidget *m_featuresStackView;
     OnboardingButton *m_getStartedButton;
     QString m_backgroundAssetName;
+    QSize m_backgroundDecodedFor;
     std::function<void()> m_onboardingFinished;
 };

@@ -16,6 +16,9 @@ NavigationController *present(ViewController *over, std::function<void()> finish
     auto *intro = new IntroViewController;
     intro->setOnboardingFinished(std::move(finished));
     auto *navigation = new NavigationController(intro);
+    // At the size it is presented at from the start: its pages are laid out, and their pictures
+    // decoded, once for that size rather than first for a default one.
+    navigation->resize(over->window()->size());
     auto presentation = std::make_unique<OverFullScreenPresentation>(
         [](QWidget *view, const QRect &finalFrame, QWidget *container, std::function<void(bool)> done) {
             SpringPopoverTransition().animateTransition(view, finalFrame, container, std::move(done));

@@ -12,7 +12,27 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QVBoxLayout>
+
+namespace {
+
+// Qt Quick draws the sheet in software unless the environment names a renderer. Text and icons need no
+// GPU, and a QQuickWidget on OpenGL moves the composition of its whole window to OpenGL: where that is
+// a software rasteriser (virtual machines, remote desktops, Xvfb) every frame of the window then costs
+// 5 to 20 ms more, and the first sheet waits about 100 ms for the context. Chosen once, before the
+// first scene: Qt Quick takes no other choice after that.
+void chooseRenderer()
+{
+    static const bool chosen = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    Q_UNUSED(chosen);
+}
+
+} // namespace
 
 WelcomeSheetView::WelcomeSheetView(QList<WelcomeSheetPage> pages, DismissCallback onDismiss, QWidget *parent)
     : QWidget(parent)
@@ -111,6 +131,7 @@ void WelcomeSheetView::ensureQuick()
 {
     if (m_quick)
         return;
+    chooseRenderer();
     m_quick = new QQuickWidget(this);
     m_quick->setObjectName(QStringLiteral("welcomeSheetQuick"));
     m_quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
