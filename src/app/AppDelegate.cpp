@@ -4,11 +4,9 @@
 #include "config/RemoteConfigManager.h"
 #include "feed/FirestoreDB.h"
 #include "platform/Log.h"
-#include "platform/MailComposer.h"
 #include "platform/crash/CrashReporter.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -34,8 +32,5 @@ bool AppDelegate::didFinishLaunching()
     FirestoreDB::shared();
     // Nothing waits for this: readers get defaults or what was activated before until it ends.
     fetchRemoteConfiguration();
-    // Asking the desktop for its mail program runs a process; asked now, off the window's thread, the
-    // answer is there when the support row needs it.
-    QThreadPool::globalInstance()->start([] { MailComposer::desktopHasMailHandler(); });
     return true;
 }

@@ -8,12 +8,15 @@
 #include "config/RemoteConfigManager.h"
 #include "engagement/ReviewManager.h"
 #include "platform/Localization.h"
+#include "platform/MailComposer.h"
 #include "platform/widgets/DeviceClass.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/feed/FeedViewController.h"
 #include "ui/generator/GeneratorView.h"
 #include "ui/generator/GeneratorViewController.h"
 #include "ui/onboarding/OnboardingFlow.h"
+
+#include <QThreadPool>
 
 SceneDelegate::SceneDelegate() = default;
 
@@ -58,6 +61,10 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
         if (window)
             window->setWindowIcon(ImageAssets::pixmap(QStringLiteral("pixovera-icon")));
     });
+    // Asking the desktop for its mail program runs a process: started once the window is on screen (a
+    // fork while it starts up slows it down), off its thread, the answer is there when the support row
+    // needs it.
+    afterFirstFrame->add([] { QThreadPool::globalInstance()->start([] { MailComposer::desktopHasMailHandler(); }); });
     m_window->makeKeyAndVisible();
 }
 
