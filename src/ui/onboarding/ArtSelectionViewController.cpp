@@ -6,25 +6,19 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/widgets/DeviceClass.h"
-#include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/HexColor.h"
 #include "ui/onboarding/BubbleCell.h"
 #include "ui/onboarding/LeftAlignedCollectionViewFlowLayout.h"
-#include "ui/onboarding/OnboardingBackground.h"
 #include "ui/onboarding/OnboardingButton.h"
 
 #include <QLabel>
-#include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-constexpr int kScrollToButton = 20;
 
 template<typename Layout>
 std::unique_ptr<Layout> bubbleLayout()
@@ -50,12 +44,9 @@ QString describeSet(const QStringList &names)
 } // namespace
 
 ArtSelectionViewController::ArtSelectionViewController(QWidget *parent)
-    : ViewController(parent)
-    , m_backgroundImageView(new ImageView(this))
-    , m_scrollView(new QScrollArea(this))
-    , m_contentView(new QWidget(m_scrollView))
-    , m_titleLabel(new QLabel(m_contentView))
-    , m_bubbleCollectionView(new CollectionView(bubbleLayout<CollectionViewFlowLayout>(), m_contentView))
+    : OnboardingPageViewController(parent)
+    , m_titleLabel(new QLabel(contentView()))
+    , m_bubbleCollectionView(new CollectionView(bubbleLayout<CollectionViewFlowLayout>(), contentView()))
     , m_continueButton(new OnboardingButton(QStringLiteral("Continue →"), colorFromHex(u"5D96F0"), this))
     , m_artCategories{QStringLiteral("Fantasy"), QStringLiteral("Landscapes"), QStringLiteral("Cartoons"),
                       QStringLiteral("Funny Art"), QStringLiteral("Business Logo"), QStringLiteral("Invitations"),
@@ -68,7 +59,6 @@ ArtSelectionViewController::ArtSelectionViewController(QWidget *parent)
 void ArtSelectionViewController::viewDidLoad()
 {
     buildViews();
-    layoutRootViews();
     Analytics::track(AnalyticsEvents::onboardingSelectionShown);
 }
 
@@ -76,22 +66,7 @@ void ArtSelectionViewController::buildViews()
 {
     const bool tablet = DeviceClass::isTablet();
 
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
-    setAutoFillBackground(true);
-
-    m_backgroundAssetName = OnboardingBackground::assetName();
-    m_backgroundImageView->setContentMode(ImageView::ContentMode::aspectFill);
-    // The page covers the window it is presented in.
-    showBackground(window()->size());
-
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setFocusPolicy(Qt::NoFocus);
-    m_scrollView->setWidgetResizable(true);
-    QScroller::grabGesture(m_scrollView->viewport(), QScroller::TouchGesture);
+    setUpPage();
 
     m_titleLabel->setText(Localization::text("What kind of art do you want to create?"));
     m_titleLabel->setFont(Fonts::system(tablet ? 28 : 20, QFont::Bold));
@@ -114,42 +89,18 @@ void ArtSelectionViewController::buildViews()
         QWidget::setTabOrder(last, m_continueButton);
 
     const int inset = tablet ? 80 : 30;
-    auto *content = new QVBoxLayout(m_contentView);
+    auto *content = new QVBoxLayout(contentView());
     content->setContentsMargins(inset, tablet ? 160 : 80, inset, 40);
     content->setSpacing(0);
     content->addWidget(m_titleLabel);
     content->addSpacing(tablet ? 60 : 40);
     content->addWidget(m_bubbleCollectionView);
     content->addStretch(1);
-    // Given to the scroll view once its layout exists, so that the scroll view sizes it by its text.
-    m_scrollView->setWidget(m_contentView);
-    m_scrollView->viewport()->setAutoFillBackground(false);
-    m_contentView->setAutoFillBackground(false);
-
     m_continueButton->setFont(Fonts::system(tablet ? 20 : 16, QFont::Bold));
     m_continueButton->setCornerRadius(tablet ? 12 : 8);
     m_continueButton->setAccessibleName(QStringLiteral("Continue"));
     connect(m_continueButton, &QAbstractButton::clicked, this, &ArtSelectionViewController::continueTapped);
-    m_continueButton->raise();
-}
-
-void ArtSelectionViewController::resizeEvent(QResizeEvent *event)
-{
-    ViewController::resizeEvent(event);
-    layoutRootViews();
-}
-
-void ArtSelectionViewController::layoutRootViews()
-{
-    const int inset = DeviceClass::pick(16, 80);
-    const int height = DeviceClass::pick(50, 60);
-    const int bottom = DeviceClass::pick(71, 100);
-    m_backgroundImageView->setGeometry(rect());
-    if (isVisible())
-        showBackground(size());
-    const QRect button(inset, this->height() - bottom - height, width() - 2 * inset, height);
-    m_continueButton->setGeometry(button);
-    m_scrollView->setGeometry(0, 0, width(), std::max(0, button.top() - kScrollToButton));
+    finishPage(m_continueButton, {DeviceClass::pick(16, 80), DeviceClass::pick(50, 60), DeviceClass::pick(71, 100)});
 }
 
 QSizeF ArtSelectionViewController::bubbleSize(const QString &category)
@@ -204,7 +155,7 @@ void ArtSelectionViewController::continueTapped()
     Log::line(QStringLiteral("Selected categories: ") + describeSet(selections));
     sendSelection(selections);
 
-    auto finished = [action = m_onboardingFinished] {
+    auto finished = [action = onboardingFinished()] {
         if (action)
             action();
     };
@@ -222,22 +173,4 @@ void ArtSelectionViewController::sendSelection(const QStringList &selections) co
                                                    if (error)
                                                        Log::line(QStringLiteral("Error submitting suggestion ") + error->describe());
                                                });
-}
-
-void ArtSelectionViewController::showBackground(const QSize &points)
-{
-    // A picture decoded for a larger page serves a smaller one (the view scales it once per size).
-    const QSize pixels = points * devicePixelRatioF();
-    if (pixels.isEmpty() || m_backgroundDecodedFor.expandedTo(pixels) == m_backgroundDecodedFor)
-        return;
-    m_backgroundDecodedFor = pixels;
-    OnboardingBackground::show(m_backgroundImageView, OnboardingBackground::image(pixels), devicePixelRatioF());
-}
-
-void ArtSelectionViewController::reuseBackground(const QImage &picture, const QSize &decodedFor)
-{
-    if (picture.isNull() || decodedFor.isEmpty())
-        return;
-    OnboardingBackground::show(m_backgroundImageView, picture, devicePixelRatioF());
-    m_backgroundDecodedFor = decodedFor;
 }
