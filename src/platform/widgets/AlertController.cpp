@@ -1,6 +1,7 @@
 #include "platform/widgets/AlertController.h"
 
 #include "platform/widgets/AlertButton.h"
+#include "platform/widgets/AlertLabel.h"
 #include "platform/widgets/AlertPresentation.h"
 
 #include <QKeyEvent>
@@ -18,23 +19,6 @@ constexpr int kSideInset = 16;
 constexpr int kTopInset = 20;
 constexpr int kBottomInset = 20;
 constexpr int kFieldHeight = 30;
-
-QLabel *makeLabel(const QString &text, int pixelSize, QFont::Weight weight, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    // Texts come from outside (a user's suggestion, a service's error): never read them as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setAccessibleName(text);
-    label->setVisible(!text.isEmpty());
-    return label;
-}
 
 } // namespace
 
@@ -71,8 +55,8 @@ AlertController::AlertController(const QString &title, const QString &message, Q
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(kSideInset, kTopInset, kSideInset, kBottomInset);
     m_contentLayout->setSpacing(0);
-    m_titleLabel = makeLabel(title, 17, QFont::DemiBold, m_content);
-    m_messageLabel = makeLabel(message, 13, QFont::Normal, m_content);
+    m_titleLabel = AlertLabel::make(title, 17, QFont::DemiBold, m_content);
+    m_messageLabel = AlertLabel::make(message, 13, QFont::Normal, m_content);
     m_contentLayout->addWidget(m_titleLabel);
     if (!title.isEmpty() && !message.isEmpty())
         m_contentLayout->addSpacing(4);

@@ -3,6 +3,7 @@
 #include "platform/Localization.h"
 #include "platform/widgets/AlertButton.h"
 #include "platform/widgets/AlertController.h"
+#include "platform/widgets/AlertLabel.h"
 #include "platform/widgets/AlertPresentation.h"
 
 #include <QFocusEvent>
@@ -197,21 +198,6 @@ private:
     bool m_keyboardFocus = false;
 };
 
-QLabel *centredLabel(const QString &text, int pixels, QFont::Weight weight, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QFont font = label->font();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setAccessibleName(text);
-    return label;
-}
-
 } // namespace
 
 RatingDialog::RatingDialog(const QString &appName, QWidget *parent)
@@ -236,9 +222,9 @@ RatingDialog::RatingDialog(const QString &appName, QWidget *parent)
     m_icon->hide();
     m_contentLayout->addWidget(m_icon, 0, Qt::AlignHCenter);
     m_contentLayout->addSpacing(0);
-    m_contentLayout->addWidget(centredLabel(title, 17, QFont::DemiBold, m_content));
+    m_contentLayout->addWidget(AlertLabel::make(title, 17, QFont::DemiBold, m_content));
     m_contentLayout->addSpacing(4);
-    m_contentLayout->addWidget(centredLabel(message, 13, QFont::Normal, m_content));
+    m_contentLayout->addWidget(AlertLabel::make(message, 13, QFont::Normal, m_content));
     m_contentLayout->addSpacing(10);
     auto *stars = new StarRow(m_content);
     stars->setRating(0);
