@@ -1,6 +1,7 @@
 #include "platform/widgets/InputBar.h"
 
 #include "platform/Localization.h"
+#include "platform/widgets/FocusRing.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -38,11 +39,6 @@ const QColor kFieldFill(0xF2, 0xF2, 0xF7);
 const QColor kFieldBorder(0x3C, 0x3C, 0x43, 0x1F);
 const QColor kFieldFocusBorder(0x3B, 0x82, 0xF6, 0x80);
 const QColor kHairline(0x3C, 0x3C, 0x43, 0x36);
-
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
 
 } // namespace
 
@@ -96,7 +92,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override
     {
-        m_keyboardFocus = isKeyboardReason(event->reason());
+        m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
         QAbstractButton::focusInEvent(event);
         update();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Localization.h"
 #include "platform/widgets/BottomPanelPresentation.h"
+#include "platform/widgets/FocusRing.h"
 #include "platform/widgets/FormSheetPresentation.h"
 
 #include <QAbstractButton>
@@ -29,11 +30,6 @@ const QColor kAccent(0x00, 0x7A, 0xFF);
 constexpr int kThumbnail = 56;
 constexpr int kRowHeight = 50;
 constexpr int kGroupRadius = 12;
-
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
 
 QLabel *plainLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
@@ -123,7 +119,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override
     {
-        m_keyboardFocus = isKeyboardReason(event->reason());
+        m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
         QAbstractButton::focusInEvent(event);
     }
     void focusOutEvent(QFocusEvent *event) override
@@ -184,7 +180,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override
     {
-        m_keyboardFocus = isKeyboardReason(event->reason());
+        m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
         QAbstractButton::focusInEvent(event);
         update();
     }
