@@ -257,6 +257,28 @@ private slots:
         QVERIFY(inked < 72 * 72 * 3 / 4);
     }
 
+    // Symbols are kept once drawn: asking again with another tint, size or density draws it again.
+    void symbolAskedAgainDiffers()
+    {
+        const QPixmap blue = ImageAssets::symbol(QStringLiteral("gear"), QColor(0x0000FF), QSize(24, 24), 1);
+        const QPixmap red = ImageAssets::symbol(QStringLiteral("gear"), QColor(0xFF0000), QSize(24, 24), 1);
+        const QPixmap dense = ImageAssets::symbol(QStringLiteral("gear"), QColor(0xFF0000), QSize(24, 24), 2);
+        const QPixmap larger = ImageAssets::symbol(QStringLiteral("gear"), QColor(0xFF0000), QSize(30, 30), 1);
+        QCOMPARE(dense.size(), QSize(48, 48));
+        QCOMPARE(larger.size(), QSize(30, 30));
+        const auto inkOf = [](const QPixmap &pixmap) {
+            const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        return QColor(image.pixel(x, y));
+            return QColor();
+        };
+        QCOMPARE(inkOf(blue), QColor(0x0000FF));
+        QCOMPARE(inkOf(red), QColor(0xFF0000));
+        QCOMPARE(ImageAssets::symbol(QStringLiteral("gear"), QColor(0x0000FF), QSize(24, 24), 1).cacheKey(), blue.cacheKey());
+    }
+
     void missingSymbol_data()
     {
         QTest::addColumn<QString>("name");

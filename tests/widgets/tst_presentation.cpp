@@ -51,6 +51,29 @@ public:
     QLineEdit *second;
 };
 
+// A screen that counts how often it is painted.
+class PaintCountingScreen final : public ViewController
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// A black screen that draws all of itself.
+class OpaqueScreen final : public ViewController
+{
+public:
+    OpaqueScreen()
+    {
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+        setAutoFillBackground(true);
+    }
+};
+
 // A container showing one child, as the tab controller does.
 class Container final : public ViewController
 {
@@ -103,6 +126,52 @@ private Q_SLOTS:
         QVERIFY(!root->presentedViewController());
         // A screen nobody owned goes with its presentation.
         QTRY_VERIFY(!watched);
+    }
+
+    // While an opaque full-window screen rests, what changes inside it does not paint the window under
+    // it again; a see-through one does, and so does the opaque one once it starts to go.
+    void restingOpaqueScreenHidesTheWindowUnderIt_data()
+    {
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("opaque") << true;
+        QTest::newRow("see-through") << false;
+    }
+
+    void restingOpaqueScreenHidesTheWindowUnderIt()
+    {
+        QFETCH(bool, opaque);
+        auto *root = new PaintCountingScreen;
+        m_window->setRootViewController(root);
+        m_window->makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+        // A container that draws nothing itself around an opaque page, as a navigation container is.
+        auto *screen = new ViewController;
+        auto *page = new OpaqueScreen;
+        page->setParent(screen);
+        bool presented = false;
+        using Content = OverFullScreenPresentation::Content;
+        QVERIFY(root->present(screen, std::make_unique<OverFullScreenPresentation>(OverFullScreenPresentation::Transition(),
+                                                                                   opaque ? Content::opaque : Content::seeThrough),
+                              true, [&] { presented = true; }));
+        QTRY_VERIFY(presented);
+        QCOMPARE(screen->geometry(), m_window->rect());
+        page->setGeometry(screen->rect());
+
+        const int before = root->paints;
+        screen->repaint();
+        QCOMPARE(root->paints > before, !opaque);
+
+        // Going away, the window under it shows through again.
+        QPointer<QWidget> layer = screen->parentWidget();
+        QVERIFY(layer && layer != m_window.get());
+        QCOMPARE(layer->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+        bool dismissed = false;
+        screen->dismiss(true, [&] { dismissed = true; });
+        QVERIFY(!dismissed);
+        if (layer)
+            QVERIFY(!layer->testAttribute(Qt::WA_OpaquePaintEvent));
+        QTRY_VERIFY(dismissed);
     }
 
     void ownedScreenReturnsToItsOwner()

@@ -2,8 +2,9 @@
 
 #include "platform/widgets/PresentationLayer.h"
 
-OverFullScreenPresentation::OverFullScreenPresentation(Transition presentingTransition)
+OverFullScreenPresentation::OverFullScreenPresentation(Transition presentingTransition, Content content)
     : m_transition(std::move(presentingTransition))
+    , m_content(content)
 {
 }
 

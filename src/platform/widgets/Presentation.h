@@ -33,6 +33,9 @@ public:
     virtual bool dismissesOnBackdropTap() const { return false; }
     // Escape reaching the layer (the screen did not take it) dismisses the screen.
     virtual bool dismissesOnEscape() const { return false; }
+    // Once presented, the view covers the whole layer with opaque content: what lies under it is not
+    // painted again while the screen rests (or moves things inside itself).
+    virtual bool coversWindowOpaquely() const { return false; }
     // A view around the screen (a rounded panel, say) or null for the screen itself; the surface becomes
     // the screen's parent.
     virtual QWidget *makeSurface(QWidget *layer) { Q_UNUSED(layer); return nullptr; }

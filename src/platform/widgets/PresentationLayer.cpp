@@ -72,6 +72,10 @@ void PresentationLayer::show(bool animated, std::function<void()> completion)
         if (!self || self->m_closing)
             return;
         self->m_shown = true;
+        // At rest the screen hides the window under it: Qt then stops painting that on every frame of
+        // what moves inside the screen.
+        if (self->m_presentation->coversWindowOpaquely())
+            self->setAttribute(Qt::WA_OpaquePaintEvent, true);
         if (self->m_presented) {
             self->m_presented->endAppearanceTransition();
             // Keyboard focus moves into the screen unless it already put it somewhere inside.
@@ -92,6 +96,8 @@ void PresentationLayer::close(bool animated, bool interactive, std::function<voi
         return;
     }
     m_closing = true;
+    // What lies under shows again as the screen goes.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (completion)
         m_closeCompletions.push_back(std::move(completion));
     QPointer<PresentationLayer> self(this);

@@ -207,6 +207,17 @@ QPixmap symbol(const QString &name, const QColor &tint, const QSize &points, qre
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || points.isEmpty() || devicePixelRatio <= 0)
         return {};
+    // Drawn on every paint of their controls (a tab bar repaints under every moving screen above it):
+    // parsed and rendered once per name, tint, size and density.
+    const QString key = QStringLiteral("symbol:%1:%2:%3x%4@%5")
+                            .arg(name)
+                            .arg(tint.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(points.width())
+                            .arg(points.height())
+                            .arg(devicePixelRatio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     const QString path = QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
     if (!QFileInfo::exists(path))
         return {};
@@ -220,6 +231,8 @@ QPixmap symbol(const QString &name, const QColor &tint, const QSize &points, qre
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(points)));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRectF(QPointF(0, 0), QSizeF(points)), tint);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -22,7 +22,8 @@ NavigationController *present(ViewController *over, std::function<void()> finish
     auto presentation = std::make_unique<OverFullScreenPresentation>(
         [](QWidget *view, const QRect &finalFrame, QWidget *container, std::function<void(bool)> done) {
             SpringPopoverTransition().animateTransition(view, finalFrame, container, std::move(done));
-        });
+        },
+        OverFullScreenPresentation::Content::opaque);
     if (!over->present(navigation, std::move(presentation), true)) {
         delete navigation;
         return nullptr;
