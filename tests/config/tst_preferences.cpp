@@ -144,8 +144,8 @@ private slots:
         }
     }
 
-    // Another process deciding on the store sees what this one wrote, though it may not be on disk yet
-    // when it asks: the lock beside the file is kept until it is, and is free once it is.
+    // Another process deciding on the store sees what this one wrote, and this one what the other wrote;
+    // the lock beside the file is free between writes.
     void anotherProcessSeesTheWrites_data()
     {
         QTest::addColumn<bool>("standard");
