@@ -20,6 +20,8 @@
 // Qt Widgets window of the same size painting one label, ended the same way. The two start alternately
 // under the one server; both on a warm installation (the measured launches are later launches, never
 // the first) with a fixed device class. Budget: the application's median wall time ≤ 1.3 × the floor's.
+// Beside them, the floor linked with every shared library the application links (floor_linked_…): what
+// loading those costs, apart from what the application does.
 //
 // PIXOVERA_BENCH_COMPARE=<pixovera executables, separated by ':'> starts those too, in every round, for
 // before/after figures in one run (<file name>_wall_ms, <file name>_cpu_ms, <file name>_rss_mb). PIXOVERA_BENCH_STARTS sets
@@ -122,15 +124,18 @@ void BM_ColdStart(benchmark::State &state)
         return;
     }
     const QStringList compared = qEnvironmentVariable("PIXOVERA_BENCH_COMPARE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    std::vector<double> appWall, appCpu, floorWall, floorCpu;
+    std::vector<double> appWall, appCpu, floorWall, floorCpu, linkedWall, linkedCpu;
     std::vector<std::vector<double>> comparedWall(size_t(compared.size())), comparedCpu(size_t(compared.size()));
     for (auto _ : state) {
         const ChildProcess::Outcome floor = startToFirstFrame(QStringLiteral(PIXOVERA_FLOOR_BINARY), floorArguments, environment);
+        const ChildProcess::Outcome linked = startToFirstFrame(QStringLiteral(PIXOVERA_FLOOR_LINKED_BINARY), floorArguments, environment);
         const ChildProcess::Outcome app = startToFirstFrame(QStringLiteral(PIXOVERA_BINARY), {}, environment);
-        if (!succeeded(floor) || !succeeded(app)) {
+        if (!succeeded(floor) || !succeeded(linked) || !succeeded(app)) {
             state.SkipWithError("a launch did not end after its first frame");
             return;
         }
+        linkedWall.push_back(linked.wallMs);
+        linkedCpu.push_back(linked.cpuMs);
         floorWall.push_back(floor.wallMs);
         floorCpu.push_back(floor.cpuMs);
         appWall.push_back(app.wallMs);
@@ -154,6 +159,8 @@ void BM_ColdStart(benchmark::State &state)
     state.counters["app_cpu_ms"] = median(appCpu);
     state.counters["floor_cpu_ms"] = floorCpuMedian;
     state.counters["cpu_ratio"] = floorCpuMedian > 0 ? median(appCpu) / floorCpuMedian : 0;
+    state.counters["floor_linked_wall_ms"] = median(linkedWall);
+    state.counters["floor_linked_cpu_ms"] = median(linkedCpu);
     for (qsizetype i = 0; i < compared.size(); ++i) {
         const std::string name = QFileInfo(compared.at(i)).fileName().toStdString();
         state.counters[name + "_wall_ms"] = median(comparedWall[size_t(i)]);
@@ -251,7 +258,8 @@ int startsPerRun()
 
 } // namespace
 
-// Argument: 0 phone, 1 tablet. Each iteration is one launch of the floor and one of the application.
+// Argument: 0 phone, 1 tablet. Each iteration is one launch of the floor, one of the linked floor and one of
+// the application.
 BENCHMARK(BM_ColdStart)->ArgName("tablet")->Arg(0)->Arg(1)->Iterations(startsPerRun())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleMemory)->ArgName("tablet")->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
