@@ -61,15 +61,30 @@ private slots:
         QCOMPARE(wrong, 0);
     }
 
+    // Scaled smoothly to the card's device pixels (off the window's thread): one-pixel squares average
+    // to grey at every device pixel.
     void largePicturesAreScaledToDevicePixels()
     {
         PictureServer server;
-        Card card(server, PictureServer::filled(Qt::darkCyan, QSize(3000, 3000)));
+        Card card(server, checkerboard(3000));
         QTRY_VERIFY(card.cell->photoImageView->hasImage());
-        const QImage shown = card.cell->photoImageView->image();
-        QCOMPARE(shown.devicePixelRatio(), 2.0);
-        QCOMPARE(shown.size(), QSize(720, 720));
         QCOMPARE(card.cell->picture().size(), QSize(3000, 3000));
+        ImageView *view = card.cell->photoImageView;
+        QCOMPARE(view->imageRect().size(), QSizeF(360, 360));
+        const QPoint origin = (view->imageRect().topLeft() * 2).toPoint();
+        const auto smooth = [&] {
+            const QImage drawn = view->grab().toImage();
+            if (drawn.devicePixelRatio() != 2.0)
+                return false;
+            for (int y = 1; y < 719; y += 37)
+                for (int x = 1; x < 719; x += 41) {
+                    const int grey = qRed(drawn.pixel(origin + QPoint(x, y)));
+                    if (grey < 80 || grey > 175)
+                        return false;
+                }
+            return true;
+        };
+        QTRY_VERIFY(smooth());
     }
 };
 

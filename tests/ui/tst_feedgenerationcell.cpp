@@ -344,7 +344,8 @@ private slots:
         QCOMPARE(card.cell->captionTextView->text(), QStringLiteral("\"blue\""));
     }
 
-    void largePicturesAreScaledOffTheWindowsThread()
+    // The view scales it for drawing off the window's thread (see the image view's test).
+    void largePicturesAreShownWhole()
     {
         PictureServer server;
         ImageDownloader images;
@@ -355,11 +356,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(card.cell->photoImageView->hasImage(), 10000);
         // Saving and sharing get the picture as it came; the card shows it at its own size.
         QCOMPARE(card.cell->picture().size(), QSize(4000, 4000));
-        const QImage shown = card.cell->photoImageView->image();
-        const QSize area = card.cell->photoImageView->size() * card.cell->devicePixelRatioF();
-        QVERIFY2(shown.width() <= area.width() && shown.height() <= area.height(), qPrintable(QStringLiteral("%1").arg(shown.width())));
-        QCOMPARE(shown.width(), qMin(area.width(), area.height()));
-        QCOMPARE(shown.devicePixelRatio(), card.cell->devicePixelRatioF());
+        ImageView *view = card.cell->photoImageView;
+        QCOMPARE(view->imageRect().size(), QSizeF(view->width(), view->width()));
+        QTRY_COMPARE(view->grab().toImage().pixelColor(view->width() / 2, view->width() / 2), QColor(Qt::darkGreen));
     }
 
     void saveFollowsTheWatermarkSetting_data()

@@ -1,7 +1,17 @@
 #include "platform/widgets/ImageView.h"
 
+#include <QFuture>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// Up to this many pixels in the picture, smooth scaling takes about a millisecond and is done as the
+// view is painted; a 1024 × 1024 one takes 15 to 25 ms, more than a frame.
+constexpr qint64 kScaledWhilePainting = 512 * 512;
+
+} // namespace
 
 ImageView::ImageView(QWidget *parent)
     : QWidget(parent)
@@ -13,6 +23,8 @@ void ImageView::setImage(const QImage &image)
 {
     m_image = image;
     m_scaled = QImage();
+    ++m_imageSerial;
+    m_scalingTo = QSize();
     update();
     Q_EMIT imageChanged();
 }
@@ -39,12 +51,6 @@ QRectF ImageView::imageRect() const
     return QRectF(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0), fitted);
 }
 
-void ImageView::resizeEvent(QResizeEvent *event)
-{
-    m_scaled = QImage();
-    QWidget::resizeEvent(event);
-}
-
 void ImageView::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull())
@@ -54,9 +60,15 @@ void ImageView::paintEvent(QPaintEvent *)
     const QSize pixels = (target.size() * ratio).toSize();
     // Scaled once per size with a smooth filter, so a large picture is neither blurred nor resampled
     // on every frame.
+    bool quick = false;
     if (m_scaled.isNull() || m_scaled.size() != pixels) {
-        m_scaled = m_image.size() == pixels ? m_image : m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaled.setDevicePixelRatio(ratio);
+        if (m_image.size() == pixels || qint64(m_image.width()) * m_image.height() <= kScaledWhilePainting) {
+            m_scaled = m_image.size() == pixels ? m_image : m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaled.setDevicePixelRatio(ratio);
+        } else {
+            scaleInBackground(pixels, ratio);
+            quick = true;
+        }
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -67,5 +79,26 @@ void ImageView::paintEvent(QPaintEvent *)
     else
         clip.addRect(visible);
     painter.setClipPath(clip);
-    painter.drawImage(target.topLeft(), m_scaled);
+    if (quick)
+        painter.drawImage(target, m_image);
+    else
+        painter.drawImage(target.topLeft(), m_scaled);
+}
+
+void ImageView::scaleInBackground(const QSize &pixels, qreal ratio)
+{
+    if (m_scalingTo == pixels || pixels.isEmpty())
+        return;
+    m_scalingTo = pixels;
+    const quint64 serial = m_imageSerial;
+    QtConcurrent::run([picture = m_image, pixels] { return picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); })
+        .then(this, [this, serial, pixels, ratio](QImage scaled) {
+            // A newer picture, or a size it is no longer drawn at, makes this one useless.
+            if (serial != m_imageSerial || pixels != m_scalingTo)
+                return;
+            m_scalingTo = QSize();
+            scaled.setDevicePixelRatio(ratio);
+            m_scaled = std::move(scaled);
+            update();
+        });
 }

@@ -4,7 +4,9 @@
 #include <QWidget>
 
 // Shows one picture, fitted inside (aspect fit) or filling and cropped (aspect fill), clipped to its
-// bounds and drawn at the screen's pixel density. Without a picture it draws nothing.
+// bounds and drawn at the screen's pixel density. Without a picture it draws nothing. A large picture
+// is scaled smoothly for its size on the thread pool: until that is done (a frame or two) it is drawn
+// with a quick filter.
 class ImageView final : public QWidget
 {
     Q_OBJECT
@@ -32,11 +34,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void scaleInBackground(const QSize &pixels, qreal ratio);
+
     QImage m_image;
     QImage m_scaled; // the picture at the drawn size and density, made once per size
+    quint64 m_imageSerial = 0; // tells a scaling finished for an earlier picture from one for this one
+    QSize m_scalingTo; // the size a background scaling of this picture is making, if any
     ContentMode m_mode = ContentMode::aspectFit;
     qreal m_radius = 0.0;
 };

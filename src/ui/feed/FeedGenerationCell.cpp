@@ -20,9 +20,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
-#include <QCoroFuture>
 
 namespace {
 
@@ -30,9 +28,6 @@ const QColor kAccent(0x3B, 0x82, 0xF6);
 const QColor kSpinner(0x8E, 0x8E, 0x93);
 constexpr int kSpinnerSide = 40;
 constexpr int kSpinnerDelayMs = 200;
-// A picture with more than this many times the pixels it is shown with is scaled down off the GUI
-// thread first; smaller ones are scaled as they are drawn.
-constexpr qint64 kScaleOffThreadFactor = 4;
 
 int sideInset()
 {
@@ -149,8 +144,6 @@ void FeedGenerationCell::resizeEvent(QResizeEvent *event)
     layoutWrapper->setGeometry(inset, 10, qMax(0, width() - 2 * inset), qMax(0, height() - 10 - bottomInset()));
     layout->activate();
     activityIndicator->move((width() - kSpinnerSide) / 2, (height() - kSpinnerSide) / 2);
-    if (!m_picture.isNull() && m_shownFor != photoImageView->size())
-        showPicture();
 }
 
 void FeedGenerationCell::configure()
@@ -203,7 +196,6 @@ void FeedGenerationCell::prepareForReuse()
     ++m_configuration;
     photoImageView->clear();
     m_picture = QImage();
-    m_shownFor = QSize();
     captionTextView->setText(QString());
     createdAtLabel->setText(QString());
     m_spinnerDelay.stop();
@@ -230,31 +222,8 @@ void FeedGenerationCell::pictureArrived(const QImage &picture)
 
 void FeedGenerationCell::showPicture()
 {
-    const QSize area = photoImageView->size();
-    m_shownFor = area;
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = m_picture.size().scaled((QSizeF(area) * ratio).toSize(), Qt::KeepAspectRatio);
-    const qint64 shown = qint64(pixels.width()) * pixels.height();
-    const qint64 stored = qint64(m_picture.width()) * m_picture.height();
-    if (area.isEmpty() || shown <= 0 || stored <= shown * kScaleOffThreadFactor) {
-        photoImageView->setImage(m_picture);
-        return;
-    }
-    // A very large picture would stall the window while it is scaled for drawing.
-    showScaled(m_picture, pixels, ratio, m_configuration);
-}
-
-QCoro::Task<> FeedGenerationCell::showScaled(QImage picture, QSize pixels, qreal ratio, quint64 configuration)
-{
-    QPointer<FeedGenerationCell> self(this);
-    QFuture<QImage> scaling = QtConcurrent::run([picture, pixels] {
-        return picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    });
-    QImage scaled = co_await scaling;
-    if (!self || configuration != m_configuration || scaled.isNull())
-        co_return;
-    scaled.setDevicePixelRatio(ratio);
-    photoImageView->setImage(scaled);
+    // The view scales a large picture for drawing off the window's thread.
+    photoImageView->setImage(m_picture);
 }
 
 void FeedGenerationCell::runAgain()

@@ -4,7 +4,6 @@
 #include "platform/images/ImageLoad.h"
 #include "platform/widgets/TableViewCell.h"
 
-#include <QCoroTask>
 #include <QImage>
 #include <QTimer>
 
@@ -72,14 +71,12 @@ protected:
 private:
     void pictureArrived(const QImage &picture);
     void showPicture();
-    QCoro::Task<> showScaled(QImage picture, QSize pixels, qreal ratio, quint64 configuration);
     void stopSpinner();
 
     ImageDownloader &m_images;
     ImageLoad m_pictureLoad;
     QTimer m_spinnerDelay;
     QImage m_picture;
-    QSize m_shownFor; // the picture area the shown picture was made for
     // Counts configurations, so that work begun for an earlier item never lands on this one.
     quint64 m_configuration = 0;
 };
