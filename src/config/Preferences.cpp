@@ -1,16 +1,17 @@
 #include "config/Preferences.h"
 
 #include "config/PreferenceKeys.h"
+#include "config/PreferencesWriter.h"
 #include "platform/DeploymentSettings.h"
-#include "platform/FileLock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 
-#include <chrono>
+#include <cstdlib>
 
 namespace {
 
@@ -50,10 +51,6 @@ std::optional<bool> asBoolean(const QVariant &value)
     return std::nullopt;
 }
 
-// Held only for a re-read and a write (milliseconds, seconds on a machine loaded to the hilt). It is a
-// kernel lock: a holder that dies, however it dies, leaves nothing behind to wait for.
-constexpr std::chrono::seconds kLockWait{20};
-
 // Not "<name>.lock": earlier versions take that one with QLockFile, which would read this file, kept
 // from write to write, as a lock left behind and wait for it to go stale.
 QString lockPathFor(const QString &filePath)
@@ -66,35 +63,40 @@ QString lockPathFor(const QString &filePath)
 
 Preferences &Preferences::standard()
 {
-    static Preferences *preferences =
-        new Preferences(DeploymentSettings::dataDirectory() + QStringLiteral("/preferences.ini"));
+    static Preferences *preferences = [] {
+        auto *created = new Preferences(DeploymentSettings::dataDirectory() + QStringLiteral("/preferences.ini"));
+        // It lives as long as the process: what is still on its way to disk goes there before the
+        // application object does (an exit without one waits at the end of the process).
+        qAddPostRoutine([] { standard().flush(); });
+        std::atexit([] { standard().flush(); });
+        return created;
+    }();
     return *preferences;
 }
 
 Preferences::Preferences(const QString &filePath)
     : m_filePath(filePath)
-    , m_lockPath(lockPathFor(filePath))
-    , m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    , m_writer(std::make_unique<PreferencesWriter>(filePath, lockPathFor(filePath)))
 {
-    // Never fall back to writing the file in place: a crash mid-write would tear it.
-    m_settings->setAtomicSyncRequired(true);
+    PreferencesWriter::flushAll(m_filePath);
+    reload();
 }
 
 Preferences::~Preferences() = default;
 
 qint64 Preferences::integer(const QString &key) const
 {
-    return asInteger(m_settings->value(key)).value_or(0);
+    return asInteger(m_values.value(key)).value_or(0);
 }
 
 bool Preferences::boolean(const QString &key) const
 {
-    return asBoolean(m_settings->value(key)).value_or(false);
+    return asBoolean(m_values.value(key)).value_or(false);
 }
 
 QVariant Preferences::object(const QString &key) const
 {
-    return m_settings->value(key);
+    return m_values.value(key);
 }
 
 QDateTime Preferences::date(const QString &key) const
@@ -129,48 +131,30 @@ void Preferences::update(const Change &change)
 {
     // The lock file lives beside the store, whose folder may not exist before the first write.
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    const FileLock lock = FileLock::acquire(m_lockPath, kLockWait);
-    // Without the lock (a folder that cannot hold it) the write is still made, as before.
-    if (lock.isHeld()) {
-        // QSettings takes a lock of its own while it writes, which every writer does under this
-        // one: found now, it was left by a writer that died, and would hold the next write up for
-        // half a minute when it died before naming itself in it.
-        const QString settingsLock = m_filePath + QStringLiteral(".lock");
-        if (QFileInfo::exists(settingsLock))
-            QFile::remove(settingsLock);
-    }
-    reload();
-    const Writes values = change(*this);
-    if (!values.isEmpty())
-        write(values);
+    m_writer->update([this] { reload(); },
+                     [this, &change] {
+                         const Writes values = change(*this);
+                         for (const auto &[key, value] : values) {
+                             if (value.isValid())
+                                 m_values.insert(key, value);
+                             else
+                                 m_values.remove(key);
+                         }
+                         return values;
+                     });
 }
 
 void Preferences::reload()
 {
-    // QSettings reads the file again when its size or modification time changed; write() makes
-    // sure every write changes the time.
-    m_settings->sync();
-}
-
-void Preferences::write(const Writes &values)
-{
-    const QDateTime before = QFileInfo(m_filePath).lastModified().toUTC();
-    for (const auto &[key, value] : values) {
-        if (value.isValid())
-            m_settings->setValue(key, value);
-        else
-            m_settings->remove(key);
-    }
-    // Writes are rare (a few per launch); putting each on disk at once keeps them across a crash.
-    flush();
-    // File times have the granularity of the kernel's clock tick, and QSettings in other processes
-    // tells a changed file by size and time: two writes of the same size in one tick would look
-    // like none. Each write therefore moves the time forward by at least a millisecond.
-    QFile file(m_filePath);
-    if (before.isValid() && file.open(QIODevice::ReadOnly)) {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        file.setFileTime(std::max(now, before.addMSecs(1)), QFileDevice::FileModificationTime);
-    }
+    // QSettings reads the file again when its size or modification time changed; every write moves
+    // the time forward.
+    QSettings settings(m_filePath, QSettings::IniFormat);
+    settings.sync();
+    QHash<QString, QVariant> values;
+    const QStringList keys = settings.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, settings.value(key));
+    m_values = std::move(values);
 }
 
 bool Preferences::isFirstLaunch()
@@ -192,5 +176,5 @@ void Preferences::increment(const QString &key)
 
 void Preferences::flush()
 {
-    m_settings->sync();
+    m_writer->flush();
 }

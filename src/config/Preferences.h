@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QSettings>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -9,12 +9,16 @@
 #include <memory>
 #include <utility>
 
+class PreferencesWriter;
+
 // The preferences store: typed reads and writes by key over an INI file in the data directory.
 // A missing key, or a stored value of another kind, reads as the kind's default (0, false, absent).
-// Every write reaches the file at once through an atomic replace, so a crash never leaves a torn file.
-// Several processes may share the file (parallel command-line runs): every write is made under a lock
-// file next to it, after reading again what the others wrote, so read-modify-writes are atomic and no
-// write undoes another. Used from one thread of a process.
+// A write is read back at once by this store; it reaches the file shortly after, in order, through an
+// atomic replace, so a crash never leaves a torn file, and the calling thread never waits for the disk
+// (PreferencesWriter). Several processes may share the file
+// (parallel command-line runs): every write is decided under a lock next to it, after reading again
+// what the others wrote, so read-modify-writes are atomic and no write undoes another. Used from one
+// thread of a process.
 class Preferences final
 {
 public:
@@ -48,16 +52,15 @@ public:
     bool isFirstLaunch();
     // Adds 1 to an integer key (missing reads as 0).
     void increment(const QString &key);
-    // Makes sure everything written so far is on disk.
+    // Waits until everything written so far is on disk.
     void flush();
 
     const QString &filePath() const { return m_filePath; }
 
 private:
     void reload();
-    void write(const Writes &values);
 
     QString m_filePath;
-    QString m_lockPath;
-    std::unique_ptr<QSettings> m_settings;
+    QHash<QString, QVariant> m_values; // the file as this process knows it, its own writes included
+    std::unique_ptr<PreferencesWriter> m_writer;
 };

@@ -40,7 +40,12 @@ struct Device
         lifecycle->presentOnboarding = [this] { ++onboardings; };
         lifecycle->generatorDidLoad();
     }
-    qint64 stored(const char *key) const { return QSettings(path, QSettings::IniFormat).value(QString::fromLatin1(key)).toLongLong(); }
+    qint64 stored(const char *key) const
+    {
+        // As another process reads it, once on disk.
+        preferences->flush();
+        return QSettings(path, QSettings::IniFormat).value(QString::fromLatin1(key)).toLongLong();
+    }
 };
 
 } // namespace
@@ -68,6 +73,7 @@ private Q_SLOTS:
         QCOMPARE(device.stored("appOpenCount"), 1);
         QVERIFY(device.review->sessionStarted());
         device.lifecycle->generatorDidAppear();
+        device.preferences->flush();
         QVERIFY(QSettings(device.path, QSettings::IniFormat).contains(QStringLiteral("appLoaded")));
         device.scheduler.advance(1.9);
         QCOMPARE(device.onboardings, 0);
@@ -95,6 +101,7 @@ private Q_SLOTS:
         QCOMPARE(device.stored("appOpenCount"), 2);
         device.lifecycle->generatorDidAppear();
         // A Boolean, as the file holds it.
+        device.preferences->flush();
         QVERIFY(QSettings(device.path, QSettings::IniFormat).value(QStringLiteral("hasShownPostUpdateNativeReview_v1")).toBool());
         device.scheduler.advance(0.9);
         QCOMPARE(device.window.ratingPrompts, 0);

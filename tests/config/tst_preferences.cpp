@@ -93,12 +93,14 @@ private slots:
         QCOMPARE(reader.date(PreferenceKeys::lastGeneratedDate), when);
     }
 
-    void writesReachTheFileImmediately()
+    // On disk once flushed (or shortly after, by themselves), as text other versions read.
+    void writesReachTheFile()
     {
         const QString path = freshPath();
         Preferences writer(path);
         writer.setBoolean(PreferenceKeys::shouldRemoveWatermark, true);
         writer.increment(PreferenceKeys::reviewShownCount);
+        writer.flush();
         QSettings raw(path, QSettings::IniFormat);
         QCOMPARE(raw.value(PreferenceKeys::shouldRemoveWatermark).toString(), QStringLiteral("true"));
         QCOMPARE(raw.value(PreferenceKeys::reviewShownCount).toString(), QStringLiteral("1"));

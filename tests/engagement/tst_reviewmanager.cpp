@@ -50,8 +50,12 @@ struct Installation
         manager->setPresenter(&window);
     }
 
-    // What is on disk under the key's literal text.
-    QVariant stored(const char *key) const { return QSettings(path, QSettings::IniFormat).value(QString::fromLatin1(key)); }
+    // What is on disk under the key's literal text, once written.
+    QVariant stored(const char *key) const
+    {
+        preferences->flush();
+        return QSettings(path, QSettings::IniFormat).value(QString::fromLatin1(key));
+    }
     qint64 count(const char *key) const { return stored(key).toLongLong(); }
 };
 

@@ -63,7 +63,8 @@ private slots:
             values.insert(QStringLiteral("contentWarningShownCount"), shown);
         Preferences preferences(savedFile(values));
         QCOMPARE(ContentModerator::isFlagged(prompt, preferences), flagged);
-        // A refusal is counted on top of what was saved.
+        // A refusal is counted on top of what was saved, and reaches the file.
+        preferences.flush();
         QCOMPARE(QSettings(preferences.filePath(), QSettings::IniFormat).value(QStringLiteral("contentWarningShownCount")).toLongLong(),
                  shown.toLongLong() + (flagged ? 1 : 0));
     }
@@ -125,6 +126,7 @@ private slots:
         const RouteRequest later = RouteRequest::forRoute(RouteKind::together, StyleCatalogue::patternAt(2), QStringLiteral("x"), {});
         QVERIFY(first.safetyCheckerOff);
         QVERIFY(!later.safetyCheckerOff);
+        standard.flush();
         QCOMPARE(QSettings(standard.filePath(), QSettings::IniFormat).value(QStringLiteral("appLoaded")).toString(), QStringLiteral("true"));
     }
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/FileLock.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+// Takes a preferences file's writes to disk on a thread of its own, so that the thread that makes them
+// never waits for the disk. Read-modify-writes stay atomic across processes: each is decided while this
+// process holds the file's lock, taken (and what other processes wrote read again) only when no write
+// of this process is on its way; the lock is kept until every write handed over is on disk, so until
+// then nobody else can write in between and what this process last wrote is what the file holds.
+class PreferencesWriter final
+{
+public:
+    using Writes = QList<std::pair<QString, QVariant>>;
+
+    PreferencesWriter(QString filePath, QString lockPath);
+    // Waits for every write handed over.
+    ~PreferencesWriter();
+    PreferencesWriter(const PreferencesWriter &) = delete;
+    PreferencesWriter &operator=(const PreferencesWriter &) = delete;
+
+    // Runs decide under the lock, after reload when the lock had to be taken, and returns at once; what
+    // decide answers is written in the background, in order. An invalid value removes its key.
+    void update(const std::function<void()> &reload, const std::function<Writes()> &decide);
+    // Waits until everything handed over is on disk.
+    void flush();
+    // Waits until what every writer of this process has for the file is on disk: a store opened on it
+    // reads what the others wrote.
+    static void flushAll(const QString &filePath);
+
+private:
+    void run();
+    void writeToDisk(const std::deque<Writes> &jobs);
+
+    const QString m_filePath;
+    const QString m_lockPath;
+    std::mutex m_mutex;
+    std::condition_variable m_work;
+    std::condition_variable m_done;
+    std::deque<Writes> m_queue;
+    bool m_busy = false; // the thread is writing what it took from the queue
+    bool m_locked = false; // the lock is held for writes of this process on their way
+    bool m_stopping = false;
+    FileLock m_lock;
+    std::thread m_thread;
+};
