@@ -4,9 +4,6 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 
-#include "platform/widgets/FocusRing.h"
-
-#include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -18,7 +15,7 @@ const QColor kUnselected(0x8E, 0x8E, 0x93);
 } // namespace
 
 TabBarItem::TabBarItem(const QString &title, const QString &symbol, QWidget *parent)
-    : QAbstractButton(parent)
+    : FocusRingButton(parent)
     , m_symbol(symbol)
 {
     setText(title);
@@ -93,21 +90,9 @@ void TabBarItem::paintEvent(QPaintEvent *)
     painter.setPen(colour);
     painter.setFont(Fonts::system(10, QFont::Medium));
     painter.drawText(QRectF(0, 7 + kIconPoints + 2, width(), 14), Qt::AlignHCenter | Qt::AlignTop, text());
-    if (hasFocus() && m_keyboardFocus) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(4, 3, -4, -3), 8, 8);
     }
-}
-
-void TabBarItem::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
-    QAbstractButton::focusInEvent(event);
-}
-
-void TabBarItem::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "platform/widgets/FocusRingButton.h"
+
 #include <QPixmap>
 
 class QVariantAnimation;
 
 // One item of the tab bar: its symbol above its title. The symbol can bounce (a scale animation about
 // its centre) without moving the title.
-class TabBarItem final : public QAbstractButton
+class TabBarItem final : public FocusRingButton
 {
     Q_OBJECT
 
@@ -28,11 +29,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    bool m_keyboardFocus = false;
     QString m_symbol;
     bool m_selected = false;
     QColor m_tint = Qt::black;

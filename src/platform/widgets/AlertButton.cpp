@@ -1,6 +1,5 @@
 #include "platform/widgets/AlertButton.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,7 +17,7 @@ constexpr int kTitleInset = 10;
 } // namespace
 
 AlertButton::AlertButton(const QString &title, QWidget *parent)
-    : QAbstractButton(parent)
+    : FocusRingButton(parent)
 {
     setText(title);
     setAccessibleName(title);
@@ -67,29 +66,13 @@ QSize AlertButton::sizeHint() const
     return {titleWidth(), kHeight};
 }
 
-void AlertButton::focusInEvent(QFocusEvent *event)
-{
-    // Only a focus that came from the keyboard is drawn; a click already shows the press.
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void AlertButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-    update();
-}
-
 void AlertButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
 
-    const bool highlighted = isDown() || (m_keyboardFocus && hasFocus());
+    const bool highlighted = isDown() || showsFocusRing();
     if (highlighted) {
         // The highlight keeps to the card: its bottom corners are rounded where the card's are.
         const qreal r = kCardRadius;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "platform/widgets/FocusRingButton.h"
 
 // One button of an alert's button area: a flat, full-bleed title in the tint colour, hairlines to its
 // neighbours, and a grey highlight while pressed that follows the card's rounded corners at the bottom.
-class AlertButton final : public QAbstractButton
+class AlertButton final : public FocusRingButton
 {
     Q_OBJECT
 
@@ -31,8 +31,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QFont titleFont() const;
@@ -43,5 +41,4 @@ private:
     bool m_leadingLine = false;
     bool m_roundBottomLeft = false;
     bool m_roundBottomRight = false;
-    bool m_keyboardFocus = false;
 };

@@ -1,7 +1,7 @@
 #include "platform/widgets/InputBar.h"
 
 #include "platform/Localization.h"
-#include "platform/widgets/FocusRing.h"
+#include "platform/widgets/FocusRingButton.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -43,11 +43,11 @@ const QColor kHairline(0x3C, 0x3C, 0x43, 0x36);
 } // namespace
 
 // The send button: its title shrinks to fit, and a spinner of twelve fading spokes can take its place.
-class InputBar::SendButton final : public QAbstractButton
+class InputBar::SendButton final : public FocusRingButton
 {
 public:
     explicit SendButton(QWidget *parent)
-        : QAbstractButton(parent)
+        : FocusRingButton(parent)
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -90,18 +90,6 @@ public:
     QSize sizeHint() const override { return {kSendWidth, kSendHeight}; }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-        update();
-    }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -112,7 +100,7 @@ protected:
             colour.setAlphaF(0.38f);
         else if (isDown())
             colour.setAlphaF(0.55f);
-        if (m_keyboardFocus && hasFocus()) {
+        if (showsFocusRing()) {
             QColor ring = m_color;
             ring.setAlphaF(0.6f);
             painter.setPen(QPen(ring, 1.5));
@@ -157,7 +145,6 @@ private:
     QColor m_color = QColor(0x3B, 0x82, 0xF6);
     QVariantAnimation *m_spin = nullptr;
     int m_step = 0;
-    bool m_keyboardFocus = false;
 };
 
 InputBar::InputBar(QWidget *parent)

@@ -2,7 +2,7 @@
 
 #include "platform/Localization.h"
 #include "platform/widgets/BottomPanelPresentation.h"
-#include "platform/widgets/FocusRing.h"
+#include "platform/widgets/FocusRingButton.h"
 #include "platform/widgets/FormSheetPresentation.h"
 
 #include <QAbstractButton>
@@ -105,11 +105,11 @@ private:
 };
 
 // A round grey button with a cross.
-class CloseButton final : public QAbstractButton
+class CloseButton final : public FocusRingButton
 {
 public:
     explicit CloseButton(QWidget *parent)
-        : QAbstractButton(parent)
+        : FocusRingButton(parent)
     {
         setFixedSize(30, 30);
         setFocusPolicy(Qt::StrongFocus);
@@ -117,29 +117,19 @@ public:
     }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             click();
             return;
         }
-        QAbstractButton::keyPressEvent(event);
+        FocusRingButton::keyPressEvent(event);
     }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(m_keyboardFocus && hasFocus() ? QPen(kAccent, 2) : Qt::NoPen);
+        painter.setPen(showsFocusRing() ? QPen(kAccent, 2) : Qt::NoPen);
         painter.setBrush(isDown() ? QColor(0xD1, 0xD1, 0xD6) : QColor(0xE5, 0xE5, 0xEA));
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         painter.setPen(QPen(QColor(0x3C, 0x3C, 0x43, 0xB3), 2, Qt::SolidLine, Qt::RoundCap));
@@ -150,18 +140,17 @@ protected:
     }
 
 private:
-    bool m_keyboardFocus = false;
 };
 
 // One row of the action list: its title at the left, its glyph at the right, a hairline below unless
 // it is the last.
-class ActionRow final : public QAbstractButton
+class ActionRow final : public FocusRingButton
 {
 public:
     enum class Glyph { copy, link, open };
 
     ActionRow(const QString &title, Glyph glyph, QWidget *parent)
-        : QAbstractButton(parent), m_glyph(glyph)
+        : FocusRingButton(parent), m_glyph(glyph)
     {
         setText(title);
         setAccessibleName(title);
@@ -178,25 +167,13 @@ public:
     }
 
 protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-        update();
-    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             click();
             return;
         }
-        QAbstractButton::keyPressEvent(event);
+        FocusRingButton::keyPressEvent(event);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -204,7 +181,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = rect();
-        if (isDown() || (m_keyboardFocus && hasFocus())) {
+        if (isDown() || showsFocusRing()) {
             // The highlight keeps to the group's rounded corners.
             QPainterPath shape;
             shape.addRoundedRect(area.adjusted(0, m_first ? 0 : -kGroupRadius, 0, m_last ? 0 : kGroupRadius),
@@ -273,7 +250,6 @@ private:
     Glyph m_glyph;
     bool m_first = false;
     bool m_last = false;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "platform/widgets/TagView.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +7,7 @@
 #include <cmath>
 
 TagView::TagView(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+    : FocusRingButton(parent)
 {
     setText(text);
     setAccessibleName(text);
@@ -67,22 +66,7 @@ void TagView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void TagView::focusInEvent(QFocusEvent *event)
-{
-    const Qt::FocusReason reason = event->reason();
-    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void TagView::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-    update();
+    FocusRingButton::keyPressEvent(event);
 }
 
 void TagView::paintEvent(QPaintEvent *)
@@ -98,7 +82,7 @@ void TagView::paintEvent(QPaintEvent *)
         const bool dark = m_background.lightnessF() < 0.5f;
         painter.fillPath(shape, dark ? QColor(255, 255, 255, 56) : QColor(0, 0, 0, 36));
     }
-    if (m_keyboardFocus && hasFocus()) {
+    if (showsFocusRing()) {
         QColor ring = m_textColor;
         ring.setAlphaF(0.8f);
         painter.setPen(QPen(ring, 1.5));

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "platform/widgets/FocusRingButton.h"
+
 #include <QColor>
 
 // One tag of a tag list: its text on a rounded, filled background. Space or Return presses it.
-class TagView final : public QAbstractButton
+class TagView final : public FocusRingButton
 {
     Q_OBJECT
 
@@ -26,8 +27,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QColor m_background = Qt::black;
@@ -35,7 +34,6 @@ private:
     qreal m_radius = 5.0;
     int m_paddingX = 6;
     int m_paddingY = 8;
-    bool m_keyboardFocus = false;
     // The text's measured size for the text and font it was measured with: layouts ask for the size
     // hint many times a pass, and measuring shapes the text each time.
     mutable QString m_measuredText;

@@ -1,13 +1,10 @@
 #include "ui/common/RoundedButton.h"
 
-#include "platform/widgets/FocusRing.h"
-
-#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 RoundedButton::RoundedButton(const QString &title, const QColor &titleColor, const QColor &background, QWidget *parent)
-    : QAbstractButton(parent)
+    : FocusRingButton(parent)
     , m_titleColor(titleColor)
     , m_background(background)
 {
@@ -103,21 +100,9 @@ void RoundedButton::paintEvent(QPaintEvent *)
     painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine,
                      QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, face.width() - 4));
 
-    if (hasFocus() && m_keyboardFocus) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(face.adjusted(-1, -1, 1, 1), m_radius + 1, m_radius + 1);
     }
-}
-
-void RoundedButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
-    QAbstractButton::focusInEvent(event);
-}
-
-void RoundedButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }

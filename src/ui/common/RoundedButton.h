@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "platform/widgets/FocusRingButton.h"
+
 #include <QColor>
 
 // The action buttons of results and cards: a filled rounded rectangle with a bold title and a soft
 // dark shadow below it. Darkens while pressed; shows a focus ring for the keyboard.
-class RoundedButton final : public QAbstractButton
+class RoundedButton final : public FocusRingButton
 {
     Q_OBJECT
 
@@ -27,11 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    bool m_keyboardFocus = false;
     QColor m_titleColor;
     QColor m_background;
     QColor m_border;

@@ -1,13 +1,10 @@
 #include "ui/onboarding/OnboardingButton.h"
 
-#include "platform/widgets/FocusRing.h"
-
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
 OnboardingButton::OnboardingButton(const QString &title, const QColor &background, QWidget *parent)
-    : QAbstractButton(parent)
+    : FocusRingButton(parent)
     , m_background(background)
 {
     setText(title);
@@ -35,7 +32,7 @@ void OnboardingButton::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QAbstractButton::keyPressEvent(event);
+    FocusRingButton::keyPressEvent(event);
 }
 
 void OnboardingButton::paintEvent(QPaintEvent *)
@@ -51,7 +48,7 @@ void OnboardingButton::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 
-    if (hasFocus() && m_keyboardFocus) {
+    if (showsFocusRing()) {
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), std::max<qreal>(0, m_radius - 3), std::max<qreal>(0, m_radius - 3));
@@ -60,16 +57,4 @@ void OnboardingButton::paintEvent(QPaintEvent *)
     painter.setPen(titleColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-}
-
-void OnboardingButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = FocusRing::isKeyboardReason(event->reason());
-    QAbstractButton::focusInEvent(event);
-}
-
-void OnboardingButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }

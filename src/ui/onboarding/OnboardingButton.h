@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "platform/widgets/FocusRingButton.h"
+
 #include <QColor>
 
 // The onboarding's filled button: a rounded rectangle in one colour with a white title. Pressed by
 // the mouse, Space or Return; a white ring shows keyboard focus.
-class OnboardingButton final : public QAbstractButton
+class OnboardingButton final : public FocusRingButton
 {
     Q_OBJECT
 
@@ -21,12 +22,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool m_keyboardFocus = false;
     QColor m_background;
     qreal m_radius = 8;
 };
