@@ -1,3 +1,4 @@
+#include "PhoneWindow.h"
 #include "TestSupport.h"
 
 #include "platform/widgets/AlertController.h"
@@ -40,13 +41,7 @@ class AlertControllerTest final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_window = std::make_unique<Window>();
-        m_window->resize(390, 844);
-        m_root = new ViewController;
-        m_window->setRootViewController(m_root);
-        m_window->makeKeyAndVisible();
-        // Keys go to the active window only.
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(openPhoneWindow(m_window, m_root));
     }
     void cleanup() { m_window.reset(); }
 

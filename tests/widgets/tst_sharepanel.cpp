@@ -1,3 +1,4 @@
+#include "PhoneWindow.h"
 #include "TestSupport.h"
 
 #include "platform/widgets/PresentationLayer.h"
@@ -45,13 +46,7 @@ class SharePanelTest final : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_window = std::make_unique<Window>();
-        m_window->resize(390, 844);
-        m_root = new ViewController;
-        m_window->setRootViewController(m_root);
-        m_window->makeKeyAndVisible();
-        // Keys go to the active window only.
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(openPhoneWindow(m_window, m_root));
         m_completions.clear();
         m_opened.clear();
         // Something the panel must not touch unless asked to copy.
