@@ -58,31 +58,6 @@ class TestGenerateCommand : public QObject
             {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("url"), address}}}}});
     }
 
-    // The events (without the client's own "$" events) that arrived since `seen`.
-    QList<QJsonObject> eventObjectsSince(qsizetype &seen)
-    {
-        QList<QJsonObject> fresh;
-        const QList<QJsonObject> events = m_mixpanel.acceptedEvents();
-        for (qsizetype i = seen; i < events.size(); ++i) {
-            if (!events[i].value(QStringLiteral("event")).toString().startsWith(QLatin1Char('$')))
-                fresh.append(events[i]);
-        }
-        seen = events.size();
-        return fresh;
-    }
-
-    QStringList eventsSince(qsizetype &seen)
-    {
-        QStringList names;
-        const QList<QJsonObject> events = m_mixpanel.acceptedEvents();
-        for (qsizetype i = seen; i < events.size(); ++i) {
-            const QString name = events[i].value(QStringLiteral("event")).toString();
-            if (!name.startsWith(QLatin1Char('$')))
-                names.append(name);
-        }
-        seen = events.size();
-        return names;
-    }
 
 private slots:
     void outcomes_data()
@@ -144,7 +119,7 @@ private slots:
                                            {QStringLiteral("shouldThrottleMaxPremiumLimit"), QStringLiteral("false")}}));
             QCOMPARE(runPixovera({QStringLiteral("generate"), QStringLiteral("a first picture")}, environment).exitCode, 0);
         }
-        qsizetype seen = m_mixpanel.acceptedEvents().size();
+        qsizetype seen = m_mixpanel.appEvents().size();
 
         const CommandResult result = runPixovera(QStringList{QStringLiteral("generate")} + arguments, environment);
         QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
@@ -163,7 +138,7 @@ private slots:
             QCOMPARE(lines.size(), 1);
         }
         QVERIFY(!result.out.contains(QStringLiteral("file:///etc/passwd")));
-        QCOMPARE(eventsSince(seen), events);
+        QCOMPARE(FakeMixpanel::names(m_mixpanel.appEventsSince(seen)), events);
         QVERIFY(!result.out.contains(QStringLiteral("canary")) && !result.err.contains(QStringLiteral("canary")));
     }
 
@@ -225,11 +200,11 @@ private slots:
                                   QSettings::IniFormat);
             preferences.setValue(QStringLiteral("appOpenCount"), 7);
         }
-        qsizetype seen = m_mixpanel.acceptedEvents().size();
+        qsizetype seen = m_mixpanel.appEvents().size();
 
         const CommandResult result = runPixovera(QStringList{QStringLiteral("generate")} + arguments, environment);
         QVERIFY2(result.exitCode == 0 || result.exitCode == 5, qPrintable(result.out + result.err));
-        const QList<QJsonObject> events = eventObjectsSince(seen);
+        const QList<QJsonObject> events = m_mixpanel.appEventsSince(seen);
         QCOMPARE(events.size(), expected.size());
         for (qsizetype i = 0; i < events.size(); ++i) {
             const QString name = expected[i].value(QStringLiteral("event")).toString();

@@ -52,25 +52,12 @@ class TestGenerateAction : public QObject
     QList<QJsonObject> takeEvents()
     {
         QCoro::waitFor(Analytics::flush(5s));
-        QList<QJsonObject> events;
-        for (const QJsonObject &event : m_mixpanel.acceptedEvents()) {
-            if (!event.value(QStringLiteral("event")).toString().startsWith(QLatin1Char('$')))
-                events.append(event);
-        }
-        const QList<QJsonObject> fresh = events.mid(m_seenEvents);
-        m_seenEvents = events.size();
-        return fresh;
+        return m_mixpanel.appEventsSince(m_seenEvents);
     }
 
-    static QStringList names(const QList<QJsonObject> &events)
-    {
-        QStringList names;
-        for (const QJsonObject &event : events)
-            names.append(event.value(QStringLiteral("event")).toString());
-        return names;
-    }
+    static QStringList names(const QList<QJsonObject> &events) { return FakeMixpanel::names(events); }
 
-    static QJsonObject properties(const QJsonObject &event) { return event.value(QStringLiteral("properties")).toObject(); }
+    static QJsonObject properties(const QJsonObject &event) { return FakeMixpanel::properties(event); }
 
     // Waits for the request's final status and the end of its storing.
     GeneratorStatus finish()

@@ -92,18 +92,11 @@ class TestGeneratorViewModel : public QObject
     QList<QJsonObject> takeEvents()
     {
         QCoro::waitFor(Analytics::flush(5s));
-        QList<QJsonObject> events;
-        for (const QJsonObject &event : m_mixpanel.acceptedEvents()) {
-            if (!event.value(QStringLiteral("event")).toString().startsWith(QLatin1Char('$')))
-                events.append(event);
-        }
-        const QList<QJsonObject> fresh = events.mid(m_seenEvents);
-        m_seenEvents = events.size();
-        return fresh;
+        return m_mixpanel.appEventsSince(m_seenEvents);
     }
     qsizetype m_seenEvents = 0;
 
-    static QJsonObject properties(const QJsonObject &event) { return event.value(QStringLiteral("properties")).toObject(); }
+    static QJsonObject properties(const QJsonObject &event) { return FakeMixpanel::properties(event); }
 
 private slots:
     void initTestCase()

@@ -61,6 +61,37 @@ QList<QJsonObject> FakeMixpanel::acceptedEvents() const
     return m_accepted;
 }
 
+QList<QJsonObject> FakeMixpanel::appEvents() const
+{
+    QList<QJsonObject> events;
+    for (const QJsonObject &event : m_accepted) {
+        if (!event.value(QStringLiteral("event")).toString().startsWith(QLatin1Char('$')))
+            events.append(event);
+    }
+    return events;
+}
+
+QList<QJsonObject> FakeMixpanel::appEventsSince(qsizetype &seen) const
+{
+    const QList<QJsonObject> events = appEvents();
+    const QList<QJsonObject> fresh = events.mid(seen);
+    seen = events.size();
+    return fresh;
+}
+
+QStringList FakeMixpanel::names(const QList<QJsonObject> &events)
+{
+    QStringList names;
+    for (const QJsonObject &event : events)
+        names.append(event.value(QStringLiteral("event")).toString());
+    return names;
+}
+
+QJsonObject FakeMixpanel::properties(const QJsonObject &event)
+{
+    return event.value(QStringLiteral("properties")).toObject();
+}
+
 FakeResponse FakeMixpanel::respond(const RecordedRequest &request)
 {
     const Answer answer = m_next.isEmpty() ? m_answer : m_next.takeFirst();

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,6 +38,13 @@ public:
     QList<QJsonArray> batches() const;
     // The events of the batches answered "1", in arrival order.
     QList<QJsonObject> acceptedEvents() const;
+    // The accepted events the application named: without the client's own "$" events.
+    QList<QJsonObject> appEvents() const;
+    // Those after the first `seen` of them; `seen` moves past them, for reading the events in turns.
+    QList<QJsonObject> appEventsSince(qsizetype &seen) const;
+
+    static QStringList names(const QList<QJsonObject> &events);
+    static QJsonObject properties(const QJsonObject &event);
 
     static QJsonArray decode(const RecordedRequest &request);
 

@@ -154,25 +154,12 @@ public:
     QList<QJsonObject> takeEvents()
     {
         QCoro::waitFor(Analytics::flush(5s));
-        QList<QJsonObject> events;
-        for (const QJsonObject &event : mixpanel.acceptedEvents()) {
-            if (!event.value(QStringLiteral("event")).toString().startsWith(QLatin1Char('$')))
-                events.append(event);
-        }
-        const QList<QJsonObject> fresh = events.mid(m_seenEvents);
-        m_seenEvents = events.size();
-        return fresh;
+        return mixpanel.appEventsSince(m_seenEvents);
     }
 
-    static QStringList names(const QList<QJsonObject> &events)
-    {
-        QStringList names;
-        for (const QJsonObject &event : events)
-            names.append(event.value(QStringLiteral("event")).toString());
-        return names;
-    }
+    static QStringList names(const QList<QJsonObject> &events) { return FakeMixpanel::names(events); }
 
-    static QJsonObject properties(const QJsonObject &event) { return event.value(QStringLiteral("properties")).toObject(); }
+    static QJsonObject properties(const QJsonObject &event) { return FakeMixpanel::properties(event); }
 
     // The properties of the one event of that name among these, or an empty object.
     static QJsonObject propertiesOf(const QList<QJsonObject> &events, const QString &name)
