@@ -1,4 +1,4 @@
-#include "platform/Log.h"
+#include "BenchMain.h"
 
 #include "engine/StyleCatalogue.h"
 #include "ui/common/ImageAssets.h"
@@ -9,7 +9,6 @@
 #include "ui/generator/ScaledCenterCarouselPaginatorDelegate.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -126,20 +125,4 @@ BENCHMARK(BM_CarouselPaintOnly)->ArgName("tablet")->Arg(0)->Arg(1)->Unit(benchma
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir directory;
-    qputenv("PIXOVERA_DATA_DIR", directory.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("PIXOVERA_CONFIG", directory.filePath(QStringLiteral("pixovera.conf")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("PIXOVERA_BENCH_LOG"))
-        Log::setSink([](const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PIXOVERA_WIDGET_BENCHMARK_MAIN()

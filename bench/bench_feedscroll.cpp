@@ -1,4 +1,4 @@
-#include "platform/Log.h"
+#include "BenchMain.h"
 
 #include "feed/EmbeddedFeedStore.h"
 #include "feed/FirestoreDB.h"
@@ -202,20 +202,4 @@ BENCHMARK(BM_FeedPaintOnly)->ArgName("tablet")->Arg(0)->Arg(1)->Unit(benchmark::
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir directory;
-    qputenv("PIXOVERA_DATA_DIR", directory.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("PIXOVERA_CONFIG", directory.filePath(QStringLiteral("pixovera.conf")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("PIXOVERA_BENCH_LOG"))
-        Log::setSink([](const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+PIXOVERA_WIDGET_BENCHMARK_MAIN()
