@@ -52,25 +52,12 @@ void AnimatedTabBarController::setSelectedIndex(int index)
     ViewController *next = viewController(index);
     if (!next || index == m_selected)
         return;
-    ViewController *previous = selectedViewController();
-    const bool onScreen = hasAppeared();
-    if (onScreen) {
-        if (previous)
-            previous->beginAppearanceTransition(false);
-        next->beginAppearanceTransition(true);
-    }
-    m_selected = index;
-    m_tabBar->setSelectedIndex(index);
-    next->loadViewIfNeeded();
-    next->show();
-    if (previous)
-        previous->hide();
-    layoutChildren();
-    if (onScreen) {
-        if (previous)
-            previous->endAppearanceTransition();
-        next->endAppearanceTransition();
-    }
+    switchScreens(selectedViewController(), next,
+                  [this, index] {
+                      m_selected = index;
+                      m_tabBar->setSelectedIndex(index);
+                  },
+                  [this] { layoutChildren(); });
 }
 
 void AnimatedTabBarController::tabBarDidSelectItem(int index)

@@ -30,7 +30,7 @@ using Kind = FeedBackendFixture::Kind;
 
 namespace {
 
-// Two screens with appearance transitions, as the application's tab controller switches them.
+// Two screens, switched as the application's tab controller switches them.
 class Tabs final : public TabBarController
 {
 public:
@@ -50,24 +50,7 @@ public:
         ViewController *next = viewController(index);
         if (!next || index == m_selected)
             return;
-        ViewController *previous = viewController(m_selected);
-        const bool onScreen = hasAppeared();
-        if (onScreen) {
-            if (previous)
-                previous->beginAppearanceTransition(false);
-            next->beginAppearanceTransition(true);
-        }
-        m_selected = index;
-        next->loadViewIfNeeded();
-        next->setGeometry(rect());
-        next->show();
-        if (previous)
-            previous->hide();
-        if (onScreen) {
-            if (previous)
-                previous->endAppearanceTransition();
-            next->endAppearanceTransition();
-        }
+        switchScreens(viewController(m_selected), next, [this, index] { m_selected = index; }, [this, next] { next->setGeometry(rect()); });
     }
 
 protected:
@@ -148,8 +131,7 @@ private slots:
     void initTestCase()
     {
         m_mixpanel = std::make_unique<FakeMixpanel>();
-        qputenv("PIXOVERA_MIXPANEL_URL", m_mixpanel->baseUrl().toString().toUtf8());
-        qputenv("PIXOVERA_MIXPANEL_TOKEN", QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
+        m_mixpanel->setAsDeployment();
         Analytics::start();
     }
 
