@@ -60,3 +60,10 @@ QList<QJsonObject> FakeAirtable::acceptedRecords(const QString &table) const
 {
     return m_accepted.value(table);
 }
+
+void FakeAirtable::setAsDeployment() const
+{
+    qputenv("PIXOVERA_AIRTABLE_URL", baseUrl().toString().toUtf8());
+    qputenv("PIXOVERA_AIRTABLE_BASE_ID", m_baseId.toUtf8());
+    qputenv("PIXOVERA_AIRTABLE_TOKEN", m_token.toUtf8());
+}

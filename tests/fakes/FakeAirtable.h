@@ -16,6 +16,10 @@ public:
     // The field maps of the records accepted so far for a table.
     QList<QJsonObject> acceptedRecords(const QString &table) const;
 
+    // Points this process's feedback settings at the fake: its address, base and token. Deployment
+    // settings are read once, at their first use, so this comes before anything reads them.
+    void setAsDeployment() const;
+
 private:
     QString m_baseId;
     QString m_token;

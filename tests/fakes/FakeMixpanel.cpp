@@ -126,3 +126,9 @@ FakeResponse FakeMixpanel::respond(const RecordedRequest &request)
         m_accepted.append(event.toObject());
     return FakeResponse::raw("1", 200, "text/plain");
 }
+
+void FakeMixpanel::setAsDeployment(const QByteArray &token) const
+{
+    qputenv("PIXOVERA_MIXPANEL_URL", baseUrl().toString().toUtf8());
+    qputenv("PIXOVERA_MIXPANEL_TOKEN", token);
+}

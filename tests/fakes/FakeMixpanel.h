@@ -48,6 +48,10 @@ public:
 
     static QJsonArray decode(const RecordedRequest &request);
 
+    // Points this process's analytics settings at the fake with a project token. Deployment settings are
+    // read once, at their first use, so this comes before anything reads them.
+    void setAsDeployment(const QByteArray &token = QByteArrayLiteral("0123456789abcdef0123456789abcdef")) const;
+
 private:
     FakeResponse respond(const RecordedRequest &request);
 

@@ -74,11 +74,8 @@ inline void setDeploymentEnvironment(const FakeMixpanel &mixpanel, const FakeAir
 {
     qputenv("PIXOVERA_STORE_PAGE_URL", kStorePage.toUtf8());
     qputenv("PIXOVERA_STORE_REVIEW_URL", kWriteReview.toUtf8());
-    qputenv("PIXOVERA_MIXPANEL_URL", mixpanel.baseUrl().toString().toUtf8());
-    qputenv("PIXOVERA_MIXPANEL_TOKEN", QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
-    qputenv("PIXOVERA_AIRTABLE_URL", airtable.baseUrl().toString().toUtf8());
-    qputenv("PIXOVERA_AIRTABLE_BASE_ID", kAirtableBase.toUtf8());
-    qputenv("PIXOVERA_AIRTABLE_TOKEN", kAirtableToken.toUtf8());
+    mixpanel.setAsDeployment();
+    airtable.setAsDeployment();
 }
 
 // What every test of the generator screen shares for the whole run: the image services, analytics and

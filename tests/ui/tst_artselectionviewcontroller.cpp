@@ -118,12 +118,9 @@ private slots:
     {
         // Read by the deployment settings at their first use.
         m_airtable = std::make_unique<FakeAirtable>(kBase, kToken);
-        qputenv("PIXOVERA_AIRTABLE_URL", m_airtable->baseUrl().toString().toUtf8());
-        qputenv("PIXOVERA_AIRTABLE_BASE_ID", kBase.toUtf8());
-        qputenv("PIXOVERA_AIRTABLE_TOKEN", kToken.toUtf8());
+        m_airtable->setAsDeployment();
         m_mixpanel = std::make_unique<FakeMixpanel>();
-        qputenv("PIXOVERA_MIXPANEL_URL", m_mixpanel->baseUrl().toString().toUtf8());
-        qputenv("PIXOVERA_MIXPANEL_TOKEN", kMixpanelToken.toUtf8());
+        m_mixpanel->setAsDeployment(kMixpanelToken.toUtf8());
         Analytics::start();
     }
 

@@ -94,8 +94,7 @@ private slots:
     void initTestCase()
     {
         m_mixpanel = std::make_unique<FakeMixpanel>();
-        qputenv("PIXOVERA_MIXPANEL_URL", m_mixpanel->baseUrl().toString().toUtf8());
-        qputenv("PIXOVERA_MIXPANEL_TOKEN", QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
+        m_mixpanel->setAsDeployment();
         qputenv("PIXOVERA_PICTURES_DIR", m_pictures.path().toUtf8());
         qputenv("PIXOVERA_STORE_PAGE_URL", QByteArrayLiteral("https://apps.example.com/pixovera"));
         Analytics::start();

@@ -101,11 +101,8 @@ private slots:
     {
         m_mixpanel = std::make_unique<FakeMixpanel>();
         m_airtable = std::make_unique<FakeAirtable>(kBase, kToken);
-        qputenv("PIXOVERA_MIXPANEL_URL", m_mixpanel->baseUrl().toString().toUtf8());
-        qputenv("PIXOVERA_MIXPANEL_TOKEN", QByteArrayLiteral("0123456789abcdef0123456789abcdef"));
-        qputenv("PIXOVERA_AIRTABLE_URL", m_airtable->baseUrl().toString().toUtf8());
-        qputenv("PIXOVERA_AIRTABLE_BASE_ID", kBase.toUtf8());
-        qputenv("PIXOVERA_AIRTABLE_TOKEN", kToken.toUtf8());
+        m_mixpanel->setAsDeployment();
+        m_airtable->setAsDeployment();
         Analytics::start();
     }
 
