@@ -422,6 +422,52 @@ private slots:
         QVERIFY(!scroll->property("interactive").toBool());
     }
 
+    void moreBelowFadesAtTheBottomEdge()
+    {
+        QList<WelcomeSheetPageRow> many;
+        for (int index = 0; index < 40; ++index)
+            many.append(row(QStringLiteral("Row %1").arg(index)));
+        WelcomeSheetDriver &sheet = show({page(QStringLiteral("Many"), many)});
+        QQuickItem *scroll = sheet.item(QStringLiteral("overflowScroll"));
+        QQuickItem *fade = sheet.item(QStringLiteral("overflowFade"));
+        QVERIFY(fade);
+        QTRY_VERIFY(scroll->property("measuredOnce").toBool());
+        QVERIFY(fade->isVisible());
+        QCOMPARE(fade->y() + fade->height(), scroll->height());
+        // At the end there is nothing more to hint at.
+        scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+        QTRY_VERIFY(!fade->isVisible());
+
+        show({page(QStringLiteral("Few"), {row(QStringLiteral("A")), row(QStringLiteral("B"))})});
+        scroll = m_driver->item(QStringLiteral("overflowScroll"));
+        QTRY_VERIFY(scroll->property("measuredOnce").toBool());
+        QVERIFY(!m_driver->item(QStringLiteral("overflowFade"))->isVisible());
+    }
+
+    void pushedPagesScrollWhereTheyOverflow()
+    {
+        // A page made by the main button is measured once it is laid out, not while its column is
+        // still empty: its rows do not fit, so it scrolls like the first.
+        DeviceClass::overrideForTesting(DeviceClass::Idiom::tablet);
+        const QString sentence = QStringLiteral("A sentence long enough to wrap onto a few lines in the sheet.");
+        QList<WelcomeSheetPageRow> rows;
+        for (int index = 0; index < 4; ++index)
+            rows.append(row(QStringLiteral("Row number %1 of the page").arg(index), std::nullopt, sentence));
+        WelcomeSheetDriver &sheet = show({page(QStringLiteral("First"), rows), page(QStringLiteral("Last"), rows)}, QSize(607, 738));
+        DeviceClass::overrideForTesting(DeviceClass::Idiom::phone);
+        for (int pageIndex = 0; pageIndex < 2; ++pageIndex) {
+            if (pageIndex > 0) {
+                sheet.click(sheet.item(QStringLiteral("mainButtonFace")));
+                QTRY_COMPARE(sheet.topPage()->x(), 0.0);
+            }
+            QQuickItem *scroll = sheet.item(QStringLiteral("overflowScroll"));
+            QTRY_VERIFY(scroll->property("measuredOnce").toBool());
+            QVERIFY(scroll->property("measuredHeight").toReal() > scroll->height());
+            QVERIFY2(scroll->property("verticalAxis").toBool(), qPrintable(QStringLiteral("page %1").arg(pageIndex)));
+            QVERIFY(scroll->property("interactive").toBool());
+        }
+    }
+
     void contentThatFittedNeverScrolls()
     {
         const QString sentence = QStringLiteral("A sentence long enough to wrap onto more lines when the sheet is narrow.");

@@ -9,6 +9,9 @@ Flickable {
     property bool horizontalAxis: false
     property bool showsIndicator: true
     property color indicatorColor: "white"
+    // The colour behind the content: more content below the visible part fades into it at the bottom edge,
+    // so that a line cut by the edge reads as "scroll for more".
+    property color fadeColor: "transparent"
     default property alias content: holder.data
     readonly property real measuredWidth: holder.childrenRect.width
     readonly property real measuredHeight: holder.childrenRect.height
@@ -34,6 +37,27 @@ Flickable {
         height: scroll.measuredHeight
         // Without the axis the content sits in the middle of the space it is given.
         y: scroll.verticalAxis ? 0 : (scroll.height - scroll.measuredHeight) / 2
+    }
+
+    // Sizes are only read once the scene has laid itself out: positioners place their children in the
+    // frame's polish pass, and a size read before it (a column with nothing placed yet) would drop an
+    // axis for good.
+    property bool measurePending: true
+    function requestMeasure() {
+        measurePending = true
+        if (scroll.Window.window)
+            scroll.Window.window.update()
+    }
+    Connections {
+        target: scroll.Window.window
+        enabled: scroll.measurePending
+        function onBeforeSynchronizing() { Qt.callLater(scroll.measureSettled) }
+    }
+    function measureSettled() {
+        if (!measurePending)
+            return
+        measurePending = false
+        measure()
     }
 
     function measure() {
@@ -63,11 +87,11 @@ Flickable {
         }
     }
 
-    onMeasuredHeightChanged: Qt.callLater(measure)
-    onMeasuredWidthChanged: Qt.callLater(measure)
+    onMeasuredHeightChanged: requestMeasure()
+    onMeasuredWidthChanged: requestMeasure()
     // The first measurement waits for the space to be known.
-    onHeightChanged: if (!measuredOnce) Qt.callLater(measure)
-    Component.onCompleted: Qt.callLater(measure)
+    onHeightChanged: if (!measuredOnce) requestMeasure()
+    onWidthChanged: if (!measuredOnce) requestMeasure()
 
     // Scrolls so that item (inside the content) is in view.
     function ensureVisible(item) {
@@ -79,6 +103,20 @@ Flickable {
             contentY = Math.max(0, top - 8)
         else if (bottom + 8 > contentY + height)
             contentY = Math.min(Math.max(0, contentHeight - height), bottom + 8 - height)
+    }
+
+    Rectangle {
+        parent: scroll
+        objectName: "overflowFade"
+        visible: scroll.verticalAxis && scroll.contentY + scroll.height < scroll.contentHeight - 1
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 32
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(scroll.fadeColor.r, scroll.fadeColor.g, scroll.fadeColor.b, 0) }
+            GradientStop { position: 1.0; color: scroll.fadeColor }
+        }
     }
 
     Rectangle {

@@ -86,6 +86,7 @@ FocusScope {
         anchors.bottom: bottomPart.top
         showsIndicator: true
         indicatorColor: pageView.textColor
+        fadeColor: pageView.page.hasBackgroundColor === true ? pageView.page.backgroundColor : welcomeSheet.sheetBackgroundColor
         onPulledDown: (distance) => pageView.pulled(distance)
         onPullEnded: (velocity) => pageView.pullReleased(velocity)
 
