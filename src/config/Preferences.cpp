@@ -79,7 +79,7 @@ Preferences::Preferences(const QString &filePath)
     , m_writer(std::make_unique<PreferencesWriter>(filePath, lockPathFor(filePath)))
 {
     PreferencesWriter::flushAll(m_filePath);
-    reload();
+    m_writer->read([this] { reload(); });
 }
 
 Preferences::~Preferences() = default;

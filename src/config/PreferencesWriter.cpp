@@ -91,6 +91,16 @@ void PreferencesWriter::update(const std::function<void()> &reload, const std::f
     m_work.notify_one();
 }
 
+void PreferencesWriter::read(const std::function<void()> &reload)
+{
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [this] { return !m_busy && m_queue.empty(); });
+    // With nothing on its way, this writer holds no lock.
+    lock.unlock();
+    const FileLock taken = FileLock::acquire(m_lockPath, kLockWait);
+    reload();
+}
+
 void PreferencesWriter::flush()
 {
     std::unique_lock lock(m_mutex);

@@ -32,6 +32,10 @@ public:
     // Runs decide under the lock, after reload when the lock had to be taken, and returns at once; what
     // decide answers is written in the background, in order. An invalid value removes its key.
     void update(const std::function<void()> &reload, const std::function<Writes()> &decide);
+    // Runs reload under the file's lock (when it can be had), after this writer's own writes are on
+    // disk: a file read while another process replaces it can pair the old text with the new file's
+    // size and time, which QSettings then takes for "unchanged" on every later read.
+    void read(const std::function<void()> &reload);
     // Waits until everything handed over is on disk.
     void flush();
     // Waits until what every writer of this process has for the file is on disk: a store opened on it

@@ -6,10 +6,14 @@
 #include "platform/FileLock.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -184,6 +188,38 @@ private slots:
         // The lock file earlier versions take with QLockFile is left to them: one found there would be
         // waited for as a lock left behind.
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral(".lock")));
+    }
+
+    // A store opened while another process holds the file's lock (it is replacing the file) waits for
+    // it and reads what that process wrote, never a file caught half replaced.
+    void openingWaitsForAWriterInProgress()
+    {
+        const QString path = m_directory.filePath(QStringLiteral("held/preferences.ini"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            QSettings before(path, QSettings::IniFormat);
+            before.setValue(PreferenceKeys::contentWarningShownCount, 1);
+        }
+        FileLock held = FileLock::acquire(m_directory.filePath(QStringLiteral("held/preferences.flock")), std::chrono::milliseconds(0));
+        QVERIFY(held.isHeld());
+
+        std::atomic<bool> opened = false;
+        qint64 seen = -1;
+        std::thread opener([&] {
+            Preferences preferences(path);
+            seen = preferences.integer(PreferenceKeys::contentWarningShownCount);
+            opened = true;
+        });
+        QTest::qWait(300);
+        const bool openedWhileHeld = opened;
+        {
+            QSettings writer(path, QSettings::IniFormat);
+            writer.setValue(PreferenceKeys::contentWarningShownCount, 2);
+        }
+        held.release();
+        opener.join();
+        QVERIFY(!openedWhileHeld);
+        QCOMPARE(seen, 2);
     }
 
     void negativeAndLargeIntegersRoundTrip()
