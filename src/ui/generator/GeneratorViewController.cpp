@@ -10,6 +10,7 @@
 #include "platform/Localization.h"
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/StaticTextLabel.h"
 #include "platform/widgets/InputBar.h"
 #include "platform/widgets/TagListView.h"
 #include "platform/widgets/TagView.h"
@@ -170,7 +171,7 @@ void GeneratorViewController::buildLayout()
     auto *topHeader = new QHBoxLayout;
     topHeader->setContentsMargins(0, 0, 0, 0);
     topHeader->setSpacing(8);
-    pixoveraTitleLabel = new QLabel(QString::fromUtf8(kTitle), content);
+    pixoveraTitleLabel = new StaticTextLabel(QString::fromUtf8(kTitle), content);
     pixoveraTitleLabel->setFont(Fonts::named(QStringLiteral("SignPainter"), tablet ? 36 : 28));
     pixoveraTitleLabel->setStyleSheet(QStringLiteral("color: black;"));
     pixoveraTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
