@@ -210,6 +210,34 @@ private slots:
             root->dismiss(false);
     }
 
+    // The scene draws the sheet's background rounded like the surface it is shown on: the rounded
+    // corners of the form sheet must not be painted over square.
+    void roundedLikeItsSurface()
+    {
+        Window window;
+        window.resize(820, 1180);
+        auto *root = new ViewController;
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *controller = new WelcomeSheetController({page(QStringLiteral("Only"))}, false, {});
+        controller->setOverrideUserInterfaceStyle(WelcomeSheetColorScheme::dark);
+        controller->present();
+        QTRY_VERIFY(controller->hasAppeared());
+        QTRY_VERIFY(controller->rootView()->rootItem());
+        const QRect sheet(controller->mapTo(&window, QPoint(0, 0)), controller->size());
+        const QColor background(0x1C, 0x1C, 0x1E);
+        QImage picture;
+        const auto pixel = [&](QPoint at) { return picture.pixelColor(at * picture.devicePixelRatio()); };
+        // Once the scene has drawn its first frame.
+        QTRY_VERIFY((picture = window.grab().toImage(), pixel(sheet.center()) == background));
+        QVERIFY(pixel(sheet.topLeft() + QPoint(1, 1)) != background);
+        QVERIFY(pixel(sheet.topRight() + QPoint(-1, 1)) != background);
+        QVERIFY(pixel(sheet.topLeft() + QPoint(12, 12)) == background);
+        root->dismiss(false);
+    }
+
     void presentedAgainClosesAgain()
     {
         int calls = 0;

@@ -18,6 +18,7 @@ public:
     void setCornerRadius(qreal radius);
     qreal cornerRadius() const { return m_radius; }
     void setCorners(Corners corners);
+    Corners corners() const { return m_corners; }
     void setFillColor(const QColor &color);
     QColor fillColor() const { return m_fill; }
     // A small grey pill at the top centre that says "drag me".

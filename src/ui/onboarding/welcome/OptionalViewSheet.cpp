@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,9 +76,27 @@ void OptionalViewSheet::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void OptionalViewSheet::setCorners(qreal radius, bool bottomToo)
+{
+    m_radius = radius;
+    m_roundsBottom = bottomToo;
+    // Rounded corners show what lies behind.
+    setAttribute(Qt::WA_OpaquePaintEvent, radius <= 0);
+    update();
+}
+
 void OptionalViewSheet::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
     QPainter painter(this);
-    painter.fillRect(rect(), m_background);
+    if (m_radius <= 0) {
+        painter.fillRect(rect(), m_background);
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    if (!m_roundsBottom)
+        shape.addRect(QRectF(0, height() - m_radius, width(), m_radius));
+    painter.fillPath(shape.simplified(), m_background);
 }

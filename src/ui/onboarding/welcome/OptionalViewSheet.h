@@ -19,6 +19,8 @@ public:
     QWidget *view() const { return m_view; }
     // Slides up over the parent and takes the keyboard focus.
     void present();
+    // Rounded like the welcome sheet it covers.
+    void setCorners(qreal radius, bool bottomToo);
 
 signals:
     void closeRequested();
@@ -31,4 +33,6 @@ private:
     QPointer<QWidget> m_view;
     QPushButton *m_done;
     QColor m_background;
+    qreal m_radius = 0;
+    bool m_roundsBottom = true;
 };

@@ -85,6 +85,15 @@ void WelcomeSheetContext::setSlideToDismissEnabled(bool enabled)
     emit slideToDismissEnabledChanged();
 }
 
+void WelcomeSheetContext::setCorners(qreal radius, bool bottomToo)
+{
+    if (qFuzzyCompare(radius + 1, m_cornerRadius + 1) && bottomToo == m_roundsBottomCorners)
+        return;
+    m_cornerRadius = radius;
+    m_roundsBottomCorners = bottomToo;
+    emit cornersChanged();
+}
+
 QString WelcomeSheetContext::scriptFontFamily() const
 {
     return Fonts::named(QStringLiteral("SignPainter"), 36).family();

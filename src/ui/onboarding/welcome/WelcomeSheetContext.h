@@ -23,6 +23,9 @@ class WelcomeSheetContext final : public QObject
     Q_PROPERTY(QColor sheetBackgroundColor READ sheetBackgroundColor NOTIFY colorSchemeChanged)
     Q_PROPERTY(QColor labelColor READ labelColor NOTIFY colorSchemeChanged)
     Q_PROPERTY(bool slideToDismissEnabled READ isSlideToDismissEnabled NOTIFY slideToDismissEnabledChanged)
+    // The rounding of the surface the sheet is shown on, which the sheet's background follows.
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius NOTIFY cornersChanged)
+    Q_PROPERTY(bool roundsBottomCorners READ roundsBottomCorners NOTIFY cornersChanged)
     Q_PROPERTY(QString scriptFontFamily READ scriptFontFamily CONSTANT)
     Q_PROPERTY(QString systemFontFamily READ systemFontFamily CONSTANT)
     Q_PROPERTY(QString rowTitleFontFamily READ rowTitleFontFamily CONSTANT)
@@ -47,6 +50,9 @@ public:
 
     bool isSlideToDismissEnabled() const { return m_slideToDismissEnabled; }
     void setSlideToDismissEnabled(bool enabled);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    bool roundsBottomCorners() const { return m_roundsBottomCorners; }
+    void setCorners(qreal radius, bool bottomToo);
 
     QString scriptFontFamily() const;
     QString systemFontFamily() const;
@@ -61,6 +67,7 @@ signals:
     void pagesChanged();
     void colorSchemeChanged();
     void slideToDismissEnabledChanged();
+    void cornersChanged();
     void finishRequested();
     void optionalButtonPressed(int pageIndex);
     void interactiveDismissRequested();
@@ -72,4 +79,6 @@ private:
     WelcomeSheetMetrics m_metrics;
     WelcomeSheetColorScheme m_colorScheme = WelcomeSheetColorScheme::light;
     bool m_slideToDismissEnabled = true;
+    qreal m_cornerRadius = 0;
+    bool m_roundsBottomCorners = true;
 };

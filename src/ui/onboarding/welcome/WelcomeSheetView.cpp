@@ -1,6 +1,7 @@
 #include "ui/onboarding/welcome/WelcomeSheetView.h"
 
 #include "platform/Log.h"
+#include "platform/widgets/PanelSurface.h"
 #include "ui/onboarding/welcome/OptionalViewSheet.h"
 #include "ui/onboarding/welcome/WelcomeSheetContext.h"
 #include "ui/onboarding/welcome/WelcomeSheetHaptics.h"
@@ -76,8 +77,6 @@ WelcomeSheetColorScheme WelcomeSheetView::colorScheme() const
 void WelcomeSheetView::setColorScheme(WelcomeSheetColorScheme scheme)
 {
     m_context->setColorScheme(scheme);
-    if (m_quick)
-        m_quick->setClearColor(m_context->sheetBackgroundColor());
 }
 
 void WelcomeSheetView::setSlideToDismissEnabled(bool enabled)
@@ -117,6 +116,14 @@ void WelcomeSheetView::notifyPresented()
 void WelcomeSheetView::showEvent(QShowEvent *event)
 {
     ensureQuick();
+    // On a panel's rounded surface the sheet's background takes the surface's corners.
+    const PanelSurface *surface = nullptr;
+    for (QWidget *ancestor = parentWidget(); ancestor && !surface; ancestor = ancestor->parentWidget())
+        surface = qobject_cast<const PanelSurface *>(ancestor);
+    if (surface)
+        m_context->setCorners(surface->cornerRadius(), surface->corners() == PanelSurface::Corners::all);
+    else
+        m_context->setCorners(0, true);
     QWidget::showEvent(event);
 }
 
@@ -136,7 +143,8 @@ void WelcomeSheetView::ensureQuick()
     m_quick->setObjectName(QStringLiteral("welcomeSheetQuick"));
     m_quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quick->setFocusPolicy(Qt::StrongFocus);
-    m_quick->setClearColor(m_context->sheetBackgroundColor());
+    // The scene draws the sheet's background itself, rounded like the surface under it.
+    m_quick->setClearColor(Qt::transparent);
     m_imageProvider = new WelcomeSheetImageProvider;
     m_quick->engine()->addImageProvider(QLatin1String(WelcomeSheetImageProvider::kProviderId), m_imageProvider);
     updateImages();
@@ -201,6 +209,7 @@ void WelcomeSheetView::presentOptionalView(QWidget *view)
 {
     auto *sheet = new OptionalViewSheet(view, colorScheme(), this);
     sheet->setObjectName(QStringLiteral("optionalViewSheet"));
+    sheet->setCorners(m_context->cornerRadius(), m_context->roundsBottomCorners());
     connect(sheet, &OptionalViewSheet::closeRequested, this, &WelcomeSheetView::closeOptionalView);
     m_optionalSheet = sheet;
     sheet->present();

@@ -22,6 +22,14 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: welcomeSheet.sheetBackgroundColor
+        radius: welcomeSheet.cornerRadius
+        // Square bottom corners where the surface rounds only its top.
+        Rectangle {
+            visible: parent.radius > 0 && !welcomeSheet.roundsBottomCorners
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: parent.radius
+            color: parent.color
+        }
     }
 
     Item {
