@@ -91,6 +91,16 @@ class TestWelcomeSheetHosting : public QObject
         }
     }
 
+    // The application's window, tablet-sized, with an empty screen at its root.
+    static ViewController *showWindow(Window &window)
+    {
+        window.resize(820, 1180);
+        auto *root = new ViewController;
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        return root;
+    }
+
     static void present(ModalWelcomeSheetUIHostingController *sheet)
     {
         sheet->present();
@@ -176,10 +186,7 @@ private slots:
         QFETCH(bool, modal);
         QFETCH(bool, closes);
         Window window;
-        window.resize(820, 1180);
-        auto *root = new ViewController;
-        window.setRootViewController(root);
-        window.makeKeyAndVisible();
+        ViewController *root = showWindow(window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         int calls = 0;
@@ -215,10 +222,7 @@ private slots:
     void roundedLikeItsSurface()
     {
         Window window;
-        window.resize(820, 1180);
-        auto *root = new ViewController;
-        window.setRootViewController(root);
-        window.makeKeyAndVisible();
+        ViewController *root = showWindow(window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         auto *controller = new WelcomeSheetController({page(QStringLiteral("Only"))}, false, {});
