@@ -2,7 +2,6 @@
 
 #include <QChildEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 PanelSurface::PanelSurface(QWidget *parent)
     : QWidget(parent)
@@ -61,23 +60,26 @@ void PanelSurface::childEvent(QChildEvent *event)
     QWidget::childEvent(event);
 }
 
+QPainterPath PanelSurface::shape(const QRectF &area, qreal radius, Corners corners)
+{
+    QPainterPath path;
+    if (corners == Corners::all) {
+        path.addRoundedRect(area, radius, radius);
+        return path;
+    }
+    // Rounded at the top only; the bottom runs off the window's edge.
+    path.addRoundedRect(area.adjusted(0, 0, 0, radius), radius, radius);
+    QPainterPath clip;
+    clip.addRect(area);
+    return path.intersected(clip);
+}
+
 void PanelSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
     const QRectF area = rect();
-    if (m_corners == Corners::all) {
-        path.addRoundedRect(area, m_radius, m_radius);
-    } else {
-        // Rounded at the top only; the bottom runs off the window's edge.
-        path.addRoundedRect(area.adjusted(0, 0, 0, m_radius), m_radius, m_radius);
-        path = path.intersected([&] {
-            QPainterPath clip;
-            clip.addRect(area);
-            return clip;
-        }());
-    }
+    const QPainterPath path = shape(area, m_radius, m_corners);
     painter.fillPath(path, m_fill);
     if (m_grabber) {
         const QRectF pill(area.center().x() - 18, 6, 36, 5);

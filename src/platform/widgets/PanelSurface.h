@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QWidget>
 
 // The rounded surface a panel or sheet draws its screen on: a filled rounded rectangle with a soft
@@ -24,6 +25,9 @@ public:
     // A small grey pill at the top centre that says "drag me".
     void setShowsGrabber(bool shows);
     bool showsGrabber() const { return m_grabber; }
+
+    // The outline of a surface of this rounding over area, for what is drawn on it with the same corners.
+    static QPainterPath shape(const QRectF &area, qreal radius, Corners corners);
 
     // The one screen shown on the surface; the surface lays it out over its whole area.
     void setContent(QWidget *content);

@@ -1,6 +1,5 @@
 #include "platform/widgets/StaticTextLabel.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -17,13 +16,12 @@ StaticTextLabel::StaticTextLabel(const QString &text, QWidget *parent)
 
 const QStaticText &StaticTextLabel::laidOut() const
 {
-    // QLabel::setText is not virtual: a changed text is noticed here.
-    if (!m_valid || m_laidOutText != text() || m_laidOutFont != font()) {
+    // QLabel::setText is not virtual: a changed text (or font) is noticed here.
+    if (m_laidOutText != text() || m_laidOutFont != font()) {
         m_laidOutText = text();
         m_laidOutFont = font();
         m_text.setText(m_laidOutText);
         m_text.prepare(QTransform(), m_laidOutFont);
-        m_valid = true;
     }
     return m_text;
 }
@@ -66,11 +64,4 @@ void StaticTextLabel::paintEvent(QPaintEvent *)
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     painter.setClipRect(area);
     painter.drawStaticText(QPointF(std::round(x), std::round(y)), text);
-}
-
-void StaticTextLabel::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        m_valid = false;
-    QLabel::changeEvent(event);
 }

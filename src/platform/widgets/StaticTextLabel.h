@@ -19,7 +19,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     const QStaticText &laidOut() const;
@@ -27,5 +26,4 @@ private:
     mutable QStaticText m_text;
     mutable QString m_laidOutText;
     mutable QFont m_laidOutFont;
-    mutable bool m_valid = false;
 };

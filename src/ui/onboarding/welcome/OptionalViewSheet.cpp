@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -76,10 +75,10 @@ void OptionalViewSheet::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void OptionalViewSheet::setCorners(qreal radius, bool bottomToo)
+void OptionalViewSheet::setCorners(qreal radius, PanelSurface::Corners corners)
 {
     m_radius = radius;
-    m_roundsBottom = bottomToo;
+    m_corners = corners;
     // Rounded corners show what lies behind.
     setAttribute(Qt::WA_OpaquePaintEvent, radius <= 0);
     update();
@@ -94,9 +93,5 @@ void OptionalViewSheet::paintEvent(QPaintEvent *event)
         return;
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    if (!m_roundsBottom)
-        shape.addRect(QRectF(0, height() - m_radius, width(), m_radius));
-    painter.fillPath(shape.simplified(), m_background);
+    painter.fillPath(PanelSurface::shape(rect(), m_radius, m_corners), m_background);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/PanelSurface.h"
 #include "ui/onboarding/welcome/WelcomeSheetColorScheme.h"
 
 #include <QPointer>
@@ -20,7 +21,7 @@ public:
     // Slides up over the parent and takes the keyboard focus.
     void present();
     // Rounded like the welcome sheet it covers.
-    void setCorners(qreal radius, bool bottomToo);
+    void setCorners(qreal radius, PanelSurface::Corners corners);
 
 signals:
     void closeRequested();
@@ -34,5 +35,5 @@ private:
     QPushButton *m_done;
     QColor m_background;
     qreal m_radius = 0;
-    bool m_roundsBottom = true;
+    PanelSurface::Corners m_corners = PanelSurface::Corners::all;
 };

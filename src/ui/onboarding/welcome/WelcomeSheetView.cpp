@@ -209,7 +209,8 @@ void WelcomeSheetView::presentOptionalView(QWidget *view)
 {
     auto *sheet = new OptionalViewSheet(view, colorScheme(), this);
     sheet->setObjectName(QStringLiteral("optionalViewSheet"));
-    sheet->setCorners(m_context->cornerRadius(), m_context->roundsBottomCorners());
+    sheet->setCorners(m_context->cornerRadius(),
+                      m_context->roundsBottomCorners() ? PanelSurface::Corners::all : PanelSurface::Corners::top);
     connect(sheet, &OptionalViewSheet::closeRequested, this, &WelcomeSheetView::closeOptionalView);
     m_optionalSheet = sheet;
     sheet->present();
