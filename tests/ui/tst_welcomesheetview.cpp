@@ -26,6 +26,15 @@ WelcomeSheetPage page(const QString &title, const QList<WelcomeSheetPageRow> &ro
     return WelcomeSheetPage::build(title, rows, std::move(options));
 }
 
+// A page with more rows than the sheet can show at once.
+WelcomeSheetPage overflowingPage()
+{
+    QList<WelcomeSheetPageRow> many;
+    for (int index = 0; index < 40; ++index)
+        many.append(row(QStringLiteral("Row %1").arg(index)));
+    return page(QStringLiteral("Many"), many);
+}
+
 bool near(const QColor &actual, const QColor &expected)
 {
     return qAbs(actual.red() - expected.red()) <= 3 && qAbs(actual.green() - expected.green()) <= 3
@@ -397,10 +406,7 @@ private slots:
 
     void scrollsOnlyWhenItOverflows()
     {
-        QList<WelcomeSheetPageRow> many;
-        for (int index = 0; index < 40; ++index)
-            many.append(row(QStringLiteral("Row %1").arg(index)));
-        WelcomeSheetDriver &sheet = show({page(QStringLiteral("Many"), many)});
+        WelcomeSheetDriver &sheet = show({overflowingPage()});
         QQuickItem *scroll = sheet.item(QStringLiteral("overflowScroll"));
         QTRY_VERIFY(scroll->property("measuredOnce").toBool());
         QVERIFY(scroll->property("verticalAxis").toBool());
@@ -424,10 +430,7 @@ private slots:
 
     void moreBelowFadesAtTheBottomEdge()
     {
-        QList<WelcomeSheetPageRow> many;
-        for (int index = 0; index < 40; ++index)
-            many.append(row(QStringLiteral("Row %1").arg(index)));
-        WelcomeSheetDriver &sheet = show({page(QStringLiteral("Many"), many)});
+        WelcomeSheetDriver &sheet = show({overflowingPage()});
         QQuickItem *scroll = sheet.item(QStringLiteral("overflowScroll"));
         QQuickItem *fade = sheet.item(QStringLiteral("overflowFade"));
         QVERIFY(fade);
