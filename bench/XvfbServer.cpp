@@ -1,6 +1,7 @@
 #include "XvfbServer.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cerrno>
 #include <csignal>
@@ -31,8 +32,11 @@ XvfbServer::XvfbServer(QSize screen)
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     const QByteArray fd = QByteArray::number(fds[1]);
     const QByteArray geometry = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height()) + "x24";
+    // Without -noreset the server starts over each time its last client leaves, as xvfb-run's does, and a
+    // launch that follows waits for that; PIXOVERA_BENCH_XVFB_RESET=1 measures on such a server.
+    const bool resetting = qEnvironmentVariableIntValue("PIXOVERA_BENCH_XVFB_RESET") != 0;
     const char *const arguments[] = {"Xvfb", "-displayfd", fd.constData(), "-screen", "0", geometry.constData(),
-                                     "-nolisten", "tcp", "-noreset", nullptr};
+                                     "-nolisten", "tcp", resetting ? nullptr : "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

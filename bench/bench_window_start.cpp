@@ -25,7 +25,8 @@
 //
 // PIXOVERA_BENCH_COMPARE=<pixovera executables, separated by ':'> starts those too, in every round, for
 // before/after figures in one run (<file name>_wall_ms, <file name>_cpu_ms, <file name>_rss_mb). PIXOVERA_BENCH_STARTS sets
-// the rounds (21 by default).
+// the rounds (21 by default). PIXOVERA_BENCH_XVFB_RESET=1 runs them on a server that starts over whenever
+// its last client leaves, as xvfb-run's does.
 //
 // Idle memory: the window open on a warm installation, once start-up has settled. Budget: ≤ 120 MB
 // resident.
