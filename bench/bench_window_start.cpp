@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -26,7 +27,9 @@
 // PIXOVERA_BENCH_COMPARE=<pixovera executables, separated by ':'> starts those too, in every round, for
 // before/after figures in one run (<file name>_wall_ms, <file name>_cpu_ms, <file name>_rss_mb). PIXOVERA_BENCH_STARTS sets
 // the rounds (21 by default). PIXOVERA_BENCH_XVFB_RESET=1 runs them on a server that starts over whenever
-// its last client leaves, as xvfb-run's does.
+// its last client leaves, as xvfb-run's does. PIXOVERA_BENCH_XVFB_RUN=1 makes every launch a whole
+// `xvfb-run -a PROGRAM` (a server started for that launch alone, waited for, and stopped after it): what
+// timing a program started that way from a shell shows.
 //
 // Idle memory: the window open on a warm installation, once start-up has settled. Budget: ≤ 120 MB
 // resident.
@@ -74,6 +77,13 @@ QProcessEnvironment firstFrameEnvironment(const QString &folder, const QString &
 
 ChildProcess::Outcome startToFirstFrame(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
+    if (qEnvironmentVariableIntValue("PIXOVERA_BENCH_XVFB_RUN") != 0) {
+        ChildProcess wrapped(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                             QStringList{QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1400x1300x24 -nolisten tcp"),
+                                         program} + arguments,
+                             environment);
+        return wrapped.wait();
+    }
     ChildProcess process(program, arguments, environment);
     return process.wait();
 }
