@@ -1,6 +1,7 @@
 #include "BenchMain.h"
 #include "BenchPictures.h"
 
+#include "platform/BackgroundPool.h"
 #include "platform/images/PngEncoder.h"
 
 #include <QThreadPool>
@@ -40,7 +41,8 @@ void BM_PngEncoder(benchmark::State &state)
     const int which = int(state.range(0));
     const int threads = int(state.range(1));
     const QImage image = picture(which);
-    QThreadPool &pool = *QThreadPool::globalInstance();
+    // The strips run on the background pool, and the calling thread takes some of them too.
+    QThreadPool &pool = *BackgroundPool::instance();
     const int previous = pool.maxThreadCount();
     if (threads > 0)
         pool.setMaxThreadCount(threads);
@@ -59,7 +61,7 @@ void BM_PngEncoder(benchmark::State &state)
 
 } // namespace
 
-// Argument 0: 0 smooth, 1 noisy. Argument 1: pool threads (0: all the machine has).
+// Argument 0: 0 smooth, 1 noisy. Argument 1: background pool threads (0: all the machine has).
 BENCHMARK(BM_QtDefaultPng)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PngEncoder)
     ->ArgNames({"noisy", "threads"})

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/WindowApplication.h"
+#include "platform/BackgroundPool.h"
 #include "platform/Localization.h"
 
 #include <QApplication>
@@ -17,9 +18,12 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
-    // Work handed to the pool (encoding, local store writes) must end before the application object and
+    // Work handed to the pools (encoding, local store writes) must end before the application object and
     // static destruction.
-    const auto drain = [] { QThreadPool::globalInstance()->waitForDone(10000); };
+    const auto drain = [] {
+        QThreadPool::globalInstance()->waitForDone(10000);
+        BackgroundPool::instance()->waitForDone(10000);
+    };
     if (CommandLine::isHeadless(arguments)) {
         QCoreApplication application(argc, argv);
         Localization::install(application);

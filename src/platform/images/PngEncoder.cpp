@@ -1,5 +1,6 @@
 #include "platform/images/PngEncoder.h"
 
+#include "platform/BackgroundPool.h"
 #include "platform/images/PixelLimit.h"
 
 #include <QColorSpace>
@@ -140,7 +141,11 @@ QByteArray encode(const QImage &source)
         strips[i].endRow = int(qint64(height) * (i + 1) / parts);
         strips[i].last = i == parts - 1;
     }
-    QtConcurrent::blockingMap(strips, [&image, bpp, &filtered](Strip &strip) { compressStrip(strip, image, bpp, filtered); });
+    // The strips run on the background threads, which give way to the GUI thread and the display server.
+    QtConcurrent::blockingMap(BackgroundPool::instance(), strips, [&image, bpp, &filtered](Strip &strip) {
+        BackgroundPool::enter();
+        compressStrip(strip, image, bpp, filtered);
+    });
 
     QByteArray zlib("\x78\x01", 2); // deflate, 32 KiB window (the level field is only a hint)
     uLong adler = 1;
