@@ -46,10 +46,7 @@ QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> feedS
     if (!PixelLimit::allows(image.size()) && !image.isNull())
         co_return Error(QString::fromLatin1(FirestoreDB::kErrorDomain), FirestoreDB::PictureTooLarge,
                         QStringLiteral("The picture has more than 4096 \u00d7 4096 pixels."));
-    QFuture<QByteArray> encoding = QtConcurrent::run(BackgroundPool::instance(), [image] {
-        BackgroundPool::enter();
-        return PngEncoder::encode(image);
-    });
+    QFuture<QByteArray> encoding = QtConcurrent::run(BackgroundPool::instance(), [image] { return PngEncoder::encode(image); });
     const QByteArray png = co_await encoding;
     if (png.isEmpty())
         co_return Error(QString::fromLatin1(FirestoreDB::kErrorDomain), FirestoreDB::EncodingFailed,

@@ -3,11 +3,14 @@
 #include "platform/BackgroundPool.h"
 #include "platform/images/PngEncoder.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #if defined(Q_OS_LINUX)
 #include <sys/resource.h>
@@ -36,6 +39,17 @@ QImage grainy(QSize size)
             line[x] = qRgb((x * 7 + y) & 0xff, (x ^ y) & 0xff, (x * y) & 0xff);
     }
     return image;
+}
+
+// The result once a pool thread has run the work: QFuture::result() on a future whose work has not
+// started yet runs that work on the waiting thread itself.
+template <typename T>
+T resultFromThePool(QFuture<T> future)
+{
+    QDeadlineTimer deadline(10000);
+    while (!future.isFinished() && !deadline.hasExpired())
+        QThread::msleep(1);
+    return future.result();
 }
 
 } // namespace
@@ -75,7 +89,7 @@ private slots:
             BackgroundPool::enter();
             return niceOfThisThread();
         };
-        const int nice = QtConcurrent::run(pool, niceAfterEntering).result();
+        const int nice = resultFromThePool(QtConcurrent::run(pool, niceAfterEntering));
         QCOMPARE(nice, lowered ? 10 : normal);
 
         BackgroundPool::enter();
@@ -96,20 +110,44 @@ private slots:
             const bool encoded = PngEncoder::hasSignature(PngEncoder::encode(picture));
             return encoded && niceOfThisThread() == before;
         };
-        QVERIFY(QtConcurrent::run(QThreadPool::globalInstance(), encodeAndReadNice).result());
+        QVERIFY(resultFromThePool(QtConcurrent::run(QThreadPool::globalInstance(), encodeAndReadNice)));
     }
 
-    // A picture encoded on the pool decodes to the same pixels: the pool changes where the work runs,
-    // not what it makes.
-    void encodesTheSamePixelsOnThePool()
+    // Handed to the pool, the encode itself gives way too, and makes the same pixels as anywhere else.
+    void encodesOnThePoolAtItsPriority()
     {
         const QImage picture = grainy(QSize(640, 480));
-        const QByteArray png = QtConcurrent::run(BackgroundPool::instance(), [picture] {
-                                   BackgroundPool::enter();
-                                   return PngEncoder::encode(picture);
-                               }).result();
+        const auto [png, nice] = resultFromThePool(QtConcurrent::run(BackgroundPool::instance(), [picture] {
+            const QByteArray encoded = PngEncoder::encode(picture);
+            return std::make_pair(encoded, niceOfThisThread());
+        }));
+        QCOMPARE(nice, 10);
         const QImage decoded = QImage::fromData(png, "PNG");
         QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), picture);
+    }
+
+    // Encodes handed to the pool spread their strips over the same pool: with every thread taken by an
+    // encode (one thread, as on a single core), they still end instead of waiting for each other.
+    void encodesOnAFullPoolEnd()
+    {
+        QThreadPool *pool = BackgroundPool::instance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        const QImage picture = grainy(QSize(512, 512));
+        QList<QFuture<QByteArray>> encodes;
+        for (int i = 0; i < 3; ++i)
+            encodes.append(QtConcurrent::run(pool, [picture] { return PngEncoder::encode(picture); }));
+        QDeadlineTimer deadline(20000);
+        const auto allFinished = [&encodes] {
+            return std::all_of(encodes.begin(), encodes.end(), [](const QFuture<QByteArray> &encode) { return encode.isFinished(); });
+        };
+        while (!allFinished() && !deadline.hasExpired())
+            QThread::msleep(5);
+        const bool finished = allFinished();
+        pool->setMaxThreadCount(threads);
+        QVERIFY2(finished, "encodes on a full pool waited for each other");
+        for (const QFuture<QByteArray> &encode : std::as_const(encodes))
+            QVERIFY(PngEncoder::hasSignature(encode.result()));
     }
 };
 

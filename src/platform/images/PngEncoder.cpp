@@ -5,7 +5,6 @@
 
 #include <QColorSpace>
 #include <QThread>
-#include <QtConcurrent>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -119,6 +118,7 @@ namespace PngEncoder {
 
 QByteArray encode(const QImage &source)
 {
+    BackgroundPool::enter();
     // The copies below (colour space, format, filtered rows) each take about the picture's size.
     if (source.isNull() || !PixelLimit::allows(source.size()))
         return {};
@@ -142,10 +142,7 @@ QByteArray encode(const QImage &source)
         strips[i].last = i == parts - 1;
     }
     // The strips run on the background threads, which give way to the GUI thread and the display server.
-    QtConcurrent::blockingMap(BackgroundPool::instance(), strips, [&image, bpp, &filtered](Strip &strip) {
-        BackgroundPool::enter();
-        compressStrip(strip, image, bpp, filtered);
-    });
+    BackgroundPool::blockingMap(strips, [&image, bpp, &filtered](Strip &strip) { compressStrip(strip, image, bpp, filtered); });
 
     QByteArray zlib("\x78\x01", 2); // deflate, 32 KiB window (the level field is only a hint)
     uLong adler = 1;

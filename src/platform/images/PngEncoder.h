@@ -9,7 +9,8 @@
 // CPU work: call it off the GUI thread.
 namespace PngEncoder {
 
-// Empty when the image is null or has more pixels than PixelLimit allows.
+// Empty when the image is null or has more pixels than PixelLimit allows. Its strips run on
+// BackgroundPool; called on one of that pool's threads, the whole encode runs at the pool's priority.
 QByteArray encode(const QImage &image);
 
 // Whether the bytes start with the PNG file signature.
