@@ -41,7 +41,7 @@ void BM_PngEncoder(benchmark::State &state)
     const int which = int(state.range(0));
     const int threads = int(state.range(1));
     const QImage image = picture(which);
-    // The strips run on the background pool, and the calling thread takes some of them too.
+    // The strips run on the background pool; the calling thread waits for them.
     QThreadPool &pool = *BackgroundPool::instance();
     const int previous = pool.maxThreadCount();
     if (threads > 0)

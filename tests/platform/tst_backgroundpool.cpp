@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(niceOfThisThread(), normal);
     }
 
-    // The encoder spreads its strips over the pool while the calling thread takes some of them too: the
-    // caller (the GUI thread, a pool thread of Qt's) must come out with its own priority.
+    // The encoder spreads its strips over the pool; the thread that called it (the GUI thread, a pool
+    // thread of Qt's) must come out with its own priority.
     void encodingKeepsTheCallersPriority()
     {
         const QImage picture = grainy(QSize(1024, 1024));
