@@ -3,7 +3,6 @@
 #include "platform/BackgroundPool.h"
 #include "platform/images/PngEncoder.h"
 
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -46,9 +45,8 @@ QImage grainy(QSize size)
 template <typename T>
 T resultFromThePool(QFuture<T> future)
 {
-    QDeadlineTimer deadline(10000);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QThread::msleep(1);
+    // Past the bound, result() waits for (or runs) the rest, and the comparison that follows tells.
+    static_cast<void>(QTest::qWaitFor([&future] { return future.isFinished(); }, 10000));
     return future.result();
 }
 
@@ -137,13 +135,11 @@ private slots:
         QList<QFuture<QByteArray>> encodes;
         for (int i = 0; i < 3; ++i)
             encodes.append(QtConcurrent::run(pool, [picture] { return PngEncoder::encode(picture); }));
-        QDeadlineTimer deadline(20000);
-        const auto allFinished = [&encodes] {
-            return std::all_of(encodes.begin(), encodes.end(), [](const QFuture<QByteArray> &encode) { return encode.isFinished(); });
-        };
-        while (!allFinished() && !deadline.hasExpired())
-            QThread::msleep(5);
-        const bool finished = allFinished();
+        const bool finished = QTest::qWaitFor(
+            [&encodes] {
+                return std::all_of(encodes.begin(), encodes.end(), [](const QFuture<QByteArray> &encode) { return encode.isFinished(); });
+            },
+            20000);
         pool->setMaxThreadCount(threads);
         QVERIFY2(finished, "encodes on a full pool waited for each other");
         for (const QFuture<QByteArray> &encode : std::as_const(encodes))
