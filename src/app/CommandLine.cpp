@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 
 #include <functional>
@@ -64,6 +65,10 @@ std::optional<int> run(const QStringList &arguments)
     const QString &name = arguments.first();
     if (name == QStringLiteral("--help") || name == QStringLiteral("-h") || name == QStringLiteral("help")) {
         Commands::printUsage(false);
+        return finish(Commands::Success);
+    }
+    if (name == QStringLiteral("--version") || name == QStringLiteral("-v") || name == QStringLiteral("version")) {
+        Commands::print(QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
         return finish(Commands::Success);
     }
     for (const Command &command : commands()) {

@@ -47,6 +47,7 @@ void printUsage(bool toStandardError)
 {
     static const char usage[] =
         "Usage: pixovera [COMMAND [ARGS]]\n"
+        "       pixovera --version | --help\n"
         "\n"
         "Without a command the application window opens. Commands, headless but for welcome-sheet:\n"
         "  styles              list the styles in carousel order\n"

@@ -13,9 +13,14 @@ namespace {
 
 QString modulePath()
 {
-    const QStringList folders{QCoreApplication::applicationDirPath(),
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QStringList folders{
+#ifdef PIXOVERA_INSTALLED_MODULE_DIR
+        QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(PIXOVERA_INSTALLED_MODULE_DIR)),
+#endif
+        programFolder,
 #ifdef PIXOVERA_WELCOME_MODULE_DIR
-                              QStringLiteral(PIXOVERA_WELCOME_MODULE_DIR),
+        QStringLiteral(PIXOVERA_WELCOME_MODULE_DIR),
 #endif
     };
     for (const QString &folder : folders) {
@@ -35,7 +40,7 @@ Result<WelcomeSheetModule *> load()
         const QString path = modulePath();
         if (path.isEmpty())
             return Error(QLatin1String(kErrorDomain), NotFound,
-                         QStringLiteral("%1 is neither beside the executable nor in its build tree").arg(QLatin1String(kFileName)));
+                         QStringLiteral("%1 is neither installed beside the executable nor in its build tree").arg(QLatin1String(kFileName)));
         loader = new QPluginLoader(path);
         // Every symbol is bound now: one the executable does not offer fails here, with its name, not
         // later in the middle of a call.

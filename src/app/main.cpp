@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
         drain();
         return exitCode;
     }
+    // The window belongs to the installed menu entry (its icon and name on Wayland and in task bars).
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.pixovera.Pixovera"));
     QApplication application(argc, argv);
     Localization::install(application);
     const std::optional<int> commandExit = CommandLine::run(arguments);

@@ -11,6 +11,7 @@
 #include "TaskWait.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 class TestCommandLine : public QObject
@@ -79,6 +80,24 @@ private slots:
         const CommandResult result = runPixovera(arguments, installation());
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY((exitCode == 0 ? result.out : result.err).contains(QStringLiteral("Usage: pixovera")));
+    }
+
+    void versionIsOneLine_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("--version") << QStringLiteral("--version");
+        QTest::newRow("-v") << QStringLiteral("-v");
+    }
+
+    void versionIsOneLine()
+    {
+        QFETCH(QString, argument);
+        const CommandResult result = runPixovera({argument}, installation());
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.outLines().size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^pixovera \\d+\\.\\d+\\.\\d+$")).match(result.outLines().first()).hasMatch(),
+                 qPrintable(result.out));
+        QVERIFY(result.err.isEmpty());
     }
 
     void styles()

@@ -6,12 +6,12 @@
 
 namespace {
 
-// Stands in for the real set-up (packages and a full build): records that it ran and makes an
-// executable that prints its arguments.
+// Stands in for the real set-up (packages and a build): records that it ran and what it was asked to
+// build, and makes an executable that prints its arguments.
 const char kSetupStub[] = R"(#!/usr/bin/env bash
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo setup >>setup.log
+echo "setup targets=${PIXOVERA_BUILD_TARGETS:-all}" >>setup.log
 mkdir -p build/src/app
 printf '#!/bin/sh\necho "pixovera $*"\n' >build/src/app/pixovera
 chmod +x build/src/app/pixovera
@@ -84,6 +84,10 @@ private slots:
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         QCOMPARE(first.out, QStringLiteral("pixovera styles\n"));
         QCOMPARE(setups(), 1);
+        // A first run builds the program, not the tests.
+        QFile log(m_clone.filePath(QStringLiteral("setup.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("setup targets=pixovera\n"));
 
         const Run second = run({QStringLiteral("feed"), QStringLiteral("--mine")});
         QVERIFY2(second.exitCode == 0, qPrintable(second.err));

@@ -58,6 +58,12 @@ QImage BrandArt::icon(int size, bool opaque)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 1024.0, size / 1024.0);
+    paintIcon(p, opaque);
+    return image;
+}
+
+void BrandArt::paintIcon(QPainter &p, bool opaque)
+{
     QPainterPath tile;
     if (opaque)
         tile.addRect(QRectF(0, 0, 1024, 1024));
@@ -67,14 +73,16 @@ QImage BrandArt::icon(int size, bool opaque)
     fill.setColorAt(0, QColor(0x4b3cf0));
     fill.setColorAt(0.55, QColor(0xa23fe0));
     fill.setColorAt(1, QColor(0xff6f9f));
+    // Shapes are cut to their frame as paths, not with a clip, so that the scalable icon (SVG has no clip
+    // from Qt's generator) draws the same as the pictures.
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(tile);
-    p.setClipPath(tile);
     QRadialGradient sheen(QPointF(300, 200), 700);
     sheen.setColorAt(0, QColor(255, 255, 255, 70));
     sheen.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(QRectF(0, 0, 1024, 1024), sheen);
+    p.setBrush(sheen);
+    p.drawPath(tile);
     // A picture: a frame with hills and a sun.
     p.save();
     p.translate(470, 560);
@@ -84,25 +92,28 @@ QImage BrandArt::icon(int size, bool opaque)
     p.drawRoundedRect(frame, 48, 48);
     QPainterPath inner;
     inner.addRoundedRect(frame.adjusted(34, 34, -34, -34), 24, 24);
-    p.setClipPath(inner, Qt::IntersectClip);
     QLinearGradient sky(frame.topLeft(), frame.bottomLeft());
     sky.setColorAt(0, QColor(0x7fc8ff));
     sky.setColorAt(1, QColor(0xffd6e8));
-    p.fillRect(frame, sky);
+    p.setBrush(sky);
+    p.drawPath(inner);
+    QPainterPath sun;
+    sun.addEllipse(QPointF(110, -90), 56, 56);
     p.setBrush(QColor(0xffc94a));
-    p.drawEllipse(QPointF(110, -90), 56, 56);
+    p.drawPath(sun.intersected(inner));
     p.setBrush(QColor(0x5b4ae8));
-    p.drawPath(SceneKit::smoothPath({{-300, 240}, {-300, 60}, {-160, -40}, {-30, 70}, {60, 10}, {300, 130}, {300, 240}}, true));
+    p.drawPath(SceneKit::smoothPath({{-300, 240}, {-300, 60}, {-160, -40}, {-30, 70}, {60, 10}, {300, 130}, {300, 240}}, true)
+                   .intersected(inner));
     p.setBrush(QColor(0x8a5cf0));
-    p.drawPath(SceneKit::smoothPath({{-300, 240}, {-300, 150}, {-100, 80}, {120, 140}, {300, 100}, {300, 240}}, true));
+    p.drawPath(SceneKit::smoothPath({{-300, 240}, {-300, 150}, {-100, 80}, {120, 140}, {300, 100}, {300, 240}}, true)
+                   .intersected(inner));
     p.restore();
-    p.setClipPath(tile);
+    // The wand and the sparkles lie inside the tile.
     wand(p, QPointF(560, 900), QPointF(820, 360), 56, QColor(0x1d1640), Qt::white, QColor(0xfff3b0));
     p.setBrush(Qt::white);
     p.drawPath(sparkle(QPointF(250, 230), 54));
     p.drawPath(sparkle(QPointF(880, 640), 34));
     p.drawPath(sparkle(QPointF(690, 220), 26));
-    return image;
 }
 
 QImage BrandArt::watermark()

@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSvgGenerator>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <cstdio>
@@ -97,6 +98,41 @@ QImage thumbnail(const QImage &sample, const QRectF &crop)
     return out;
 }
 
+// The application's icon in the freedesktop icon theme's layout under `root`: PNGs of the sizes desktops
+// ask for and a scalable SVG, all drawn from the same paths.
+bool writeIconTheme(const QString &root, const QString &name)
+{
+    static constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+    QDir dir(root);
+    for (const int size : kSizes) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        const QString path = dir.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        if (!dir.mkpath(folder) || !BrandArt::icon(size, false).save(path)) {
+            std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    const QString folder = QStringLiteral("hicolor/scalable/apps");
+    const QString path = dir.filePath(folder + QLatin1Char('/') + name + QStringLiteral(".svg"));
+    if (!dir.mkpath(folder)) {
+        std::fprintf(stderr, "assetgen: cannot create %s\n", qPrintable(dir.filePath(folder)));
+        return false;
+    }
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(1024, 1024));
+    svg.setViewBox(QRect(0, 0, 1024, 1024));
+    svg.setTitle(QStringLiteral("Pixovera"));
+    QPainter p;
+    if (!p.begin(&svg)) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    BrandArt::paintIcon(p, false);
+    return p.end();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,8 +145,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption qrcOption(QStringLiteral("qrc"), QStringLiteral("Resource list to write."), QStringLiteral("FILE"));
     const QCommandLineOption sheetOption(QStringLiteral("contact-sheet"), QStringLiteral("Also write a contact sheet."),
                                          QStringLiteral("PNG"));
-    parser.addOptions({outOption, qrcOption, sheetOption});
+    const QCommandLineOption iconsOption(QStringLiteral("icons"), QStringLiteral("Write the icon theme's files under DIR."),
+                                         QStringLiteral("DIR"));
+    const QCommandLineOption iconNameOption(QStringLiteral("icon-name"), QStringLiteral("The icon's name in the theme."),
+                                            QStringLiteral("NAME"), QStringLiteral("pixovera"));
+    parser.addOptions({outOption, qrcOption, sheetOption, iconsOption, iconNameOption});
     parser.process(app);
+    if (parser.isSet(iconsOption)) {
+        if (!writeIconTheme(parser.value(iconsOption), parser.value(iconNameOption)))
+            return 1;
+        if (!parser.isSet(outOption))
+            return 0;
+    }
     if (!parser.isSet(outOption)) {
         std::fprintf(stderr, "assetgen: --out DIR is required\n");
         return 2;
