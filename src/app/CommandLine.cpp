@@ -26,6 +26,7 @@ const std::vector<Command> &commands()
         {"feedback", Commands::feedback},
         {"generate", Commands::generate},
         {"feed", Commands::feed},
+        {"library", Commands::library},
         {"welcome-sheet", Commands::welcomeSheet},
     };
     return table;

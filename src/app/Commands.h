@@ -15,6 +15,7 @@ QCoro::Task<int> styles(QStringList arguments);
 QCoro::Task<int> config(QStringList arguments);
 QCoro::Task<int> feed(QStringList arguments);
 QCoro::Task<int> feedback(QStringList arguments);
+QCoro::Task<int> library(QStringList arguments);
 QCoro::Task<int> generate(QStringList arguments);
 QCoro::Task<int> welcomeSheet(QStringList arguments);
 

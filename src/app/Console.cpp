@@ -54,6 +54,8 @@ void printUsage(bool toStandardError)
         "  config [--fetch]    print the remote configuration (--fetch: fetch and activate first)\n"
         "  feed [--mine]       print the global feed (--mine: this device's history), newest first, one JSON object a line\n"
         "  feedback TEXT       post TEXT as a feedback record\n"
+        "  library [--search TEXT] [--style KIND] [--limit N]\n"
+        "                      print the pictures made here, newest first, one JSON object a line\n"
         "  generate [--style NAME|POSITION] [--] PROMPT\n"
         "                      make a picture as the generator screen does; last line: success URL,\n"
         "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5); after a\n"

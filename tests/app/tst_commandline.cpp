@@ -7,6 +7,7 @@
 #include "fakes/FakeRemoteConfig.h"
 #include "fakes/FakeTogether.h"
 #include "feed/EmbeddedFeedStore.h"
+#include "feed/PictureLibrary.h"
 #include "platform/firebase/FirestoreValue.h"
 #include "TaskWait.h"
 
@@ -98,6 +99,67 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^pixovera \\d+\\.\\d+\\.\\d+$")).match(result.outLines().first()).hasMatch(),
                  qPrintable(result.out));
         QVERIFY(result.err.isEmpty());
+    }
+
+    void libraryListsWhatWasMadeHere_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::newRow("everything, newest first") << QStringList{} << QStringList{QStringLiteral("Café at dusk"), QStringLiteral("a red dragon")};
+        QTest::newRow("search without accents") << QStringList{QStringLiteral("--search"), QStringLiteral("cafe")}
+                                                << QStringList{QStringLiteral("Café at dusk")};
+        QTest::newRow("search is text, not syntax") << QStringList{QStringLiteral("--search"), QStringLiteral("dragon OR cafe")}
+                                                    << QStringList{};
+        QTest::newRow("limit") << QStringList{QStringLiteral("--limit"), QStringLiteral("1")} << QStringList{QStringLiteral("Café at dusk")};
+        QTest::newRow("style") << QStringList{QStringLiteral("--style"), QStringLiteral("Watercolor")}
+                               << QStringList{QStringLiteral("a red dragon")};
+    }
+
+    void libraryListsWhatWasMadeHere()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, prompts);
+        const QProcessEnvironment environment = installation();
+        {
+            PictureLibrary library(environment.value(QStringLiteral("PIXOVERA_DATA_DIR")) + QStringLiteral("/library"));
+            LibraryEntry dragon;
+            dragon.prompt = QStringLiteral("a red dragon");
+            dragon.style = QStringLiteral("Watercolor");
+            dragon.createdAt = QDateTime(QDate(2026, 5, 1), QTime(10, 0), Qt::UTC);
+            QVERIFY(library.add(dragon, QByteArray("png")));
+            LibraryEntry cafe = dragon;
+            cafe.prompt = QStringLiteral("Café at dusk");
+            cafe.style = QStringLiteral("Anime");
+            cafe.createdAt = dragon.createdAt.addSecs(60);
+            QVERIFY(library.add(cafe, QByteArray("png")));
+        }
+        const CommandResult result = runPixovera(QStringList{QStringLiteral("library")} + arguments, environment);
+        QCOMPARE(result.exitCode, 0);
+        QStringList printed;
+        for (const QString &line : result.outLines()) {
+            const QJsonObject object = QJsonDocument::fromJson(line.toUtf8()).object();
+            printed.append(object.value(QStringLiteral("prompt")).toString());
+            QCOMPARE(object.value(QStringLiteral("shape")).toString(), QStringLiteral("square"));
+            QVERIFY(object.value(QStringLiteral("createdAt")).toString().startsWith(QStringLiteral("2026-05-01T10:0")));
+        }
+        QCOMPARE(printed, prompts);
+    }
+
+    void libraryUsage_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("limit not a number") << QStringList{QStringLiteral("library"), QStringLiteral("--limit"), QStringLiteral("ten")};
+        QTest::newRow("negative limit") << QStringList{QStringLiteral("library"), QStringLiteral("--limit"), QStringLiteral("-1")};
+        QTest::newRow("search without text") << QStringList{QStringLiteral("library"), QStringLiteral("--search")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("library"), QStringLiteral("--all")};
+    }
+
+    void libraryUsage()
+    {
+        QFETCH(QStringList, arguments);
+        const CommandResult result = runPixovera(arguments, installation());
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.err.contains(QStringLiteral("library [--search TEXT]")));
     }
 
     void styles()

@@ -1,0 +1,52 @@
+#include "app/Commands.h"
+
+#include "feed/PictureLibrary.h"
+#include "platform/Log.h"
+
+#include <QJsonDocument>
+
+namespace Commands {
+
+namespace {
+
+// Enough for any screen or script; a bound all the same, since every line is a record read.
+constexpr int kMaxLimit = 100000;
+
+} // namespace
+
+QCoro::Task<int> library(QStringList arguments)
+{
+    LibraryQuery query;
+    query.limit = kMaxLimit;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QStringLiteral("--search") && hasValue) {
+            query.search = arguments.at(++i);
+        } else if (argument == QStringLiteral("--style") && hasValue) {
+            query.style = arguments.at(++i);
+        } else if (argument == QStringLiteral("--limit") && hasValue) {
+            bool ok = false;
+            const int limit = arguments.at(++i).toInt(&ok);
+            if (!ok || limit < 0 || limit > kMaxLimit) {
+                printUsage(true);
+                co_return Usage;
+            }
+            query.limit = limit;
+        } else {
+            printUsage(true);
+            co_return Usage;
+        }
+    }
+    PictureLibrary library(PictureLibrary::defaultDirectory());
+    const auto entries = library.list(query);
+    if (!entries) {
+        Log::line(QStringLiteral("The library could not be read: "), entries.error().description().value_or(QString()));
+        co_return Failure;
+    }
+    for (const LibraryEntry &entry : entries.value())
+        print(QString::fromUtf8(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact)));
+    co_return Success;
+}
+
+} // namespace Commands
