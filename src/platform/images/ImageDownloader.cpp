@@ -1,5 +1,6 @@
 #include "platform/images/ImageDownloader.h"
 
+#include "platform/CacheDirectory.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/firebase/FirebaseService.h"
 #include "platform/images/ImageFetcher.h"
@@ -93,7 +94,8 @@ ImageDownloader &ImageDownloader::shared()
     QMutexLocker lock(&mutex);
     if (!instance) {
         Options options;
-        options.diskCacheDirectory = DeploymentSettings::dataDirectory() + QStringLiteral("/image-cache");
+        options.diskCacheDirectory = CacheDirectory::images();
+        CacheDirectory::removeFormerImageCache();
         instance = new ImageDownloader(options, QCoreApplication::instance());
         // Local fakes and emulators of the services whose pictures the application shows; only
         // loopback origins are taken.
