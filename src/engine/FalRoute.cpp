@@ -61,8 +61,26 @@ QJsonObject FalRoute::input(const RouteRequest &request)
         {QStringLiteral("prompt"), StyleCatalogue::styledPrompt(request.pattern.patternType, request.prompt)},
         {QStringLiteral("enable_safety_checker"), !request.safetyCheckerOff},
     };
-    if (request.model != QLatin1String(kModelWithoutImageSize))
-        input.insert(QStringLiteral("image_size"), QJsonObject{{QStringLiteral("width"), 1000}, {QStringLiteral("height"), 1000}});
+    // FLUX sides are multiples of 32 (832 × 1248 is 2:3); the GPT image model takes its few sizes by
+    // name, and a square one from it is asked for without any.
+    if (request.model != QLatin1String(kModelWithoutImageSize)) {
+        const auto [width, height] = [&]() -> std::pair<int, int> {
+            switch (request.shape) {
+            case PictureShape::portrait:
+                return {832, 1248};
+            case PictureShape::landscape:
+                return {1248, 832};
+            case PictureShape::square:
+                break;
+            }
+            return {1000, 1000};
+        }();
+        input.insert(QStringLiteral("image_size"), QJsonObject{{QStringLiteral("width"), width}, {QStringLiteral("height"), height}});
+    } else if (request.shape == PictureShape::portrait) {
+        input.insert(QStringLiteral("image_size"), QStringLiteral("1024x1536"));
+    } else if (request.shape == PictureShape::landscape) {
+        input.insert(QStringLiteral("image_size"), QStringLiteral("1536x1024"));
+    }
     return input;
 }
 

@@ -122,10 +122,16 @@ QCoro::Task<RouteOutcome> OpenAIRoute::uploadGenerationUrl(QImage image, QString
 
 QJsonObject OpenAIRoute::body(const RouteRequest &request)
 {
-    return {{QStringLiteral("model"), request.model},
-            {QStringLiteral("prompt"), StyleCatalogue::openAIPrompt(request.pattern.patternType, request.prompt)},
-            {QStringLiteral("n"), 1},
-            {QStringLiteral("quality"), QStringLiteral("low")}};
+    QJsonObject body{{QStringLiteral("model"), request.model},
+                     {QStringLiteral("prompt"), StyleCatalogue::openAIPrompt(request.pattern.patternType, request.prompt)},
+                     {QStringLiteral("n"), 1},
+                     {QStringLiteral("quality"), QStringLiteral("low")}};
+    // A square picture is asked for as it always was, without a size.
+    if (request.shape == PictureShape::portrait)
+        body.insert(QStringLiteral("size"), QStringLiteral("1024x1536"));
+    else if (request.shape == PictureShape::landscape)
+        body.insert(QStringLiteral("size"), QStringLiteral("1536x1024"));
+    return body;
 }
 
 std::optional<QByteArray> OpenAIRoute::pictureBytes(const QJsonValue &answer)

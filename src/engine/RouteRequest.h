@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Pattern.h"
+#include "engine/PictureShape.h"
 #include "platform/Secret.h"
 
 #include <QString>
@@ -27,7 +28,8 @@ struct RouteRequest
     QString baseUrl; // the route's service
     Secret key; // Together and OpenAI: the bearer token; fal: the key-pair credentials
     QString model; // the model asked of the service
-    qint64 resolution = 800; // Together: width and height in pixels
+    qint64 resolution = 800; // Together: width and height in pixels of a square picture
+    PictureShape shape = PictureShape::square;
     // Together: "disable_safety_checker" is sent; fal: "enable_safety_checker" is false.
     bool safetyCheckerOff = false;
 

@@ -1,5 +1,8 @@
 #include "engine/TogetherRoute.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/PromptSanitizer.h"
 #include "engine/StyleCatalogue.h"
 #include "platform/Log.h"
@@ -48,15 +51,28 @@ QCoro::Task<RouteOutcome> TogetherRoute::generate(RouteRequest request) const
     return together(m_network, std::move(request));
 }
 
+QSize TogetherRoute::pictureSize(qint64 resolution, PictureShape shape)
+{
+    if (shape == PictureShape::square)
+        return QSize(int(resolution), int(resolution));
+    // About the square's area in 2:3, in whole steps of 32 × 48 so that both sides are multiples of
+    // 16, the long side at most the 1440 pixels FLUX takes.
+    constexpr qint64 kMaxSteps = 1440 / 48;
+    const qint64 steps = std::clamp<qint64>(std::llround(double(resolution) * std::sqrt(2.0 / 3.0) / 32.0), 1, kMaxSteps);
+    const QSize portrait(int(steps * 32), int(steps * 48));
+    return shape == PictureShape::portrait ? portrait : portrait.transposed();
+}
+
 QJsonObject TogetherRoute::body(const RouteRequest &request)
 {
     const PatternType kind = request.pattern.patternType;
+    const QSize size = pictureSize(request.resolution, request.shape);
     QJsonObject body{
         {QStringLiteral("model"), request.model},
         {QStringLiteral("steps"), 4},
         {QStringLiteral("n"), 1},
-        {QStringLiteral("height"), request.resolution},
-        {QStringLiteral("width"), request.resolution},
+        {QStringLiteral("height"), size.height()},
+        {QStringLiteral("width"), size.width()},
         {QStringLiteral("guidance"), 3.5},
         {QStringLiteral("output_format"), StyleCatalogue::togetherOutputFormat(kind)},
         {QStringLiteral("response_format"), QStringLiteral("url")},

@@ -4,6 +4,7 @@
 #include "platform/net/NetworkHandler.h"
 
 #include <QJsonObject>
+#include <QSize>
 
 // Together AI's FLUX endpoint, called over HTTPS with the HTTP JSON client: the style's FLUX
 // template on the sanitised prompt; the answer is the service's own download URL of the picture.
@@ -20,6 +21,8 @@ public:
 
     // The JSON body of a request.
     static QJsonObject body(const RouteRequest &request);
+    // The picture asked for: the square side for a square one, else about its area in the shape.
+    static QSize pictureSize(qint64 resolution, PictureShape shape);
     // The picture address of an answer: data[0].url when it is one.
     static std::optional<QUrl> imageUrl(const QJsonValue &answer);
 

@@ -20,6 +20,7 @@
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(PatternType)
+Q_DECLARE_METATYPE(PictureShape)
 Q_DECLARE_METATYPE(FakeTogether::Answer)
 Q_DECLARE_METATYPE(FakeFal::Scenario)
 
@@ -62,11 +63,14 @@ private:
         return {togetherBase.isEmpty() ? m_together->baseUrl().toString() : togetherBase, m_fal->baseUrl().toString(), {}};
     }
 
-    RouteRequest request(RouteKind route, const QString &prompt, PatternType kind, QString togetherBase = {}) const
+    RouteRequest request(RouteKind route, const QString &prompt, PatternType kind, QString togetherBase = {},
+                         PictureShape shape = PictureShape::square) const
     {
         Pattern pattern;
         pattern.patternType = kind;
-        return RouteRequest::forRoute(route, pattern, prompt, endpoints(togetherBase));
+        RouteRequest request = RouteRequest::forRoute(route, pattern, prompt, endpoints(togetherBase));
+        request.shape = shape;
+        return request;
     }
 
     static void setRemote(QHash<QString, QString> values)
@@ -183,6 +187,36 @@ private slots:
         QVERIFY(together(QStringLiteral("a cat")).ok());
         QCOMPARE(sentBody().value(QStringLiteral("height")).toInt(), 512);
         QCOMPARE(sentBody().value(QStringLiteral("width")).toInt(), 512);
+    }
+
+    void togetherShapes_data()
+    {
+        QTest::addColumn<QString>("resolution");
+        QTest::addColumn<PictureShape>("shape");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("square as always") << QStringLiteral("800") << PictureShape::square << 800 << 800;
+        QTest::newRow("portrait 2:3") << QStringLiteral("800") << PictureShape::portrait << 640 << 960;
+        QTest::newRow("landscape 3:2") << QStringLiteral("800") << PictureShape::landscape << 960 << 640;
+        QTest::newRow("small") << QStringLiteral("256") << PictureShape::portrait << 224 << 336;
+        QTest::newRow("long side capped at 1440") << QStringLiteral("1400") << PictureShape::landscape << 1440 << 960;
+    }
+
+    void togetherShapes()
+    {
+        QFETCH(QString, resolution);
+        QFETCH(PictureShape, shape);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        setRemote({{RemoteConfigKeys::imageResolution, resolution}});
+        const RouteOutcome outcome
+            = waitForTask(buildTogether().generate(request(RouteKind::together, QStringLiteral("a cat"), PatternType::plain, {}, shape)));
+        QVERIFY(outcome.ok());
+        QCOMPARE(sentBody().value(QStringLiteral("width")).toInt(), width);
+        QCOMPARE(sentBody().value(QStringLiteral("height")).toInt(), height);
+        // Multiples of 16, as the service takes them.
+        QCOMPARE(width % 16, 0);
+        QCOMPARE(height % 16, 0);
     }
 
     void togetherSafetyRule_data()
@@ -403,6 +437,34 @@ private slots:
         QCOMPARE(submitted.at(0).json(), expected);
         // Only the Together AI route asks the first-launch test.
         QVERIFY(!Preferences::standard().object(PreferenceKeys::appLoaded).isValid());
+    }
+
+    void falShapes_data()
+    {
+        QTest::addColumn<PatternType>("kind");
+        QTest::addColumn<PictureShape>("shape");
+        QTest::addColumn<QJsonValue>("imageSize"); // undefined: not sent
+        const auto size = [](int width, int height) {
+            return QJsonValue(QJsonObject{{QStringLiteral("width"), width}, {QStringLiteral("height"), height}});
+        };
+        QTest::newRow("FLUX square as always") << PatternType::tarot << PictureShape::square << size(1000, 1000);
+        QTest::newRow("FLUX portrait") << PatternType::tarot << PictureShape::portrait << size(832, 1248);
+        QTest::newRow("FLUX landscape") << PatternType::tarot << PictureShape::landscape << size(1248, 832);
+        QTest::newRow("GPT image square: none, as always") << PatternType::invite << PictureShape::square << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("GPT image portrait") << PatternType::invite << PictureShape::portrait << QJsonValue(QStringLiteral("1024x1536"));
+        QTest::newRow("GPT image landscape") << PatternType::invite << PictureShape::landscape << QJsonValue(QStringLiteral("1536x1024"));
+    }
+
+    void falShapes()
+    {
+        QFETCH(PatternType, kind);
+        QFETCH(PictureShape, shape);
+        QFETCH(QJsonValue, imageSize);
+        setRemote({{RemoteConfigKeys::shouldUseBetterModelForNormalGenerations, QStringLiteral("true")}});
+        QVERIFY(waitForTask(buildFal().generate(request(RouteKind::fal, QStringLiteral("a cat"), kind, {}, shape))).ok());
+        const auto submitted = m_fal->submissions();
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.at(0).json().value(QStringLiteral("image_size")), imageSize);
     }
 
     void falOutcomes_data()

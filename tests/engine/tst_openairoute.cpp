@@ -18,6 +18,8 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(FakeOpenAI::Answer)
 
+Q_DECLARE_METATYPE(PictureShape)
+
 namespace {
 
 const QString kOpenAIKey = QStringLiteral("sk-test-9f8e7d6c5b4a39281706f5e4d3c2b1a0");
@@ -34,14 +36,15 @@ class TestOpenAIRoute : public QObject
     std::unique_ptr<FakeFirestore> m_firestore;
     std::unique_ptr<FirestoreDB> m_feed;
 
-    RouteOutcome generate(int position, const QString &prompt, QString base = {})
+    RouteOutcome generate(int position, const QString &prompt, QString base = {}, PictureShape shape = PictureShape::square)
     {
         OpenAIRoute::Options options;
         options.network.requestTimeout = 2s;
         const OpenAIRoute route(*m_feed, options);
         RouteEndpoints endpoints;
         endpoints.openAI = base.isEmpty() ? m_openAI->baseUrl().toString() : base;
-        const RouteRequest request = RouteRequest::forRoute(RouteKind::openAI, StyleCatalogue::patternAt(position), prompt, endpoints);
+        RouteRequest request = RouteRequest::forRoute(RouteKind::openAI, StyleCatalogue::patternAt(position), prompt, endpoints);
+        request.shape = shape;
         RouteOutcome outcome = waitForTask(route.generate(request));
         waitForTask(m_feed->writesSettled(5s));
         return outcome;
@@ -88,6 +91,25 @@ private slots:
         QVERIFY(sent.first().body.contains("\"n\":1") && !sent.first().body.contains("\"n\":1."));
         QCOMPARE(sent.first().header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(sent.first().header("Authorization"), "Bearer " + kOpenAIKey.toUtf8());
+    }
+
+    void shapesOnTheWire_data()
+    {
+        QTest::addColumn<PictureShape>("shape");
+        QTest::addColumn<QJsonValue>("size"); // undefined: not sent
+        QTest::newRow("square: no size, as always") << PictureShape::square << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("portrait 2:3") << PictureShape::portrait << QJsonValue(QStringLiteral("1024x1536"));
+        QTest::newRow("landscape 3:2") << PictureShape::landscape << QJsonValue(QStringLiteral("1536x1024"));
+    }
+
+    void shapesOnTheWire()
+    {
+        QFETCH(PictureShape, shape);
+        QFETCH(QJsonValue, size);
+        QVERIFY(generate(1, QStringLiteral("a fox"), {}, shape).ok());
+        const auto sent = m_openAI->generations();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().value(QStringLiteral("size")), size);
     }
 
     // The picture is stored and recorded (nsfw true) before the route answers with the stored copy.
