@@ -161,6 +161,12 @@ std::optional<Error> PictureLibrary::open()
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!database.open())
         return databaseError(DatabaseUnavailable, QStringLiteral("The library could not be opened."), database.lastError());
+    // A write-ahead log synced at checkpoints: adding a picture costs one write, not two syncs, and a
+    // crash loses at most the newest records, never the database.
+    for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        QSqlQuery sql(database);
+        sql.exec(QString::fromLatin1(pragma));
+    }
     for (const char *statement : kSchema) {
         QSqlQuery sql(database);
         if (!sql.exec(QString::fromLatin1(statement)))
@@ -181,18 +187,46 @@ Result<LibraryEntry> PictureLibrary::add(LibraryEntry entry, const QByteArray &p
     if (!AtomicFile::write(path, png))
         return Error(QLatin1String(kErrorDomain), WriteFailed, QStringLiteral("The picture could not be written to %1.").arg(path));
     QSqlQuery sql(QSqlDatabase::database(m_connection, false));
+    if (!insert(sql, entry)) {
+        QFile::remove(path);
+        return databaseError(QueryFailed, QStringLiteral("The picture could not be recorded in the library."), sql.lastError());
+    }
+    entry.id = sql.lastInsertId().toLongLong();
+    return entry;
+}
+
+Result<int> PictureLibrary::addRecords(const QList<LibraryEntry> &entries)
+{
+    if (auto error = open())
+        return *error;
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    if (!database.transaction())
+        return databaseError(QueryFailed, QStringLiteral("The library could not be updated."), database.lastError());
+    QSqlQuery sql(database);
+    for (LibraryEntry entry : entries) {
+        entry.fileName.clear();
+        if (!entry.createdAt.isValid())
+            entry.createdAt = QDateTime::currentDateTimeUtc();
+        if (!insert(sql, entry)) {
+            const QSqlError error = sql.lastError();
+            database.rollback();
+            return databaseError(QueryFailed, QStringLiteral("The pictures could not be recorded in the library."), error);
+        }
+    }
+    if (!database.commit())
+        return databaseError(QueryFailed, QStringLiteral("The pictures could not be recorded in the library."), database.lastError());
+    return int(entries.size());
+}
+
+bool PictureLibrary::insert(QSqlQuery &sql, const LibraryEntry &entry)
+{
     sql.prepare(QStringLiteral("INSERT INTO pictures (prompt, style, model, route, shape, createdAt, fileName, feedUrl,"
                                " feedDocument, published) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const QVariant &value : {text(entry.prompt), text(entry.style), text(entry.model), text(entry.route), text(entry.shape),
                                   QVariant(entry.createdAt.toMSecsSinceEpoch()), text(entry.fileName),
                                   text(entry.feedUrl.toString()), text(entry.feedDocument), QVariant(entry.published ? 1 : 0)})
         sql.addBindValue(value);
-    if (!sql.exec()) {
-        QFile::remove(path);
-        return databaseError(QueryFailed, QStringLiteral("The picture could not be recorded in the library."), sql.lastError());
-    }
-    entry.id = sql.lastInsertId().toLongLong();
-    return entry;
+    return sql.exec();
 }
 
 Result<QList<LibraryEntry>> PictureLibrary::list(const LibraryQuery &query)
@@ -272,7 +306,7 @@ Status PictureLibrary::remove(qint64 id)
         return databaseError(QueryFailed, QStringLiteral("The picture could not be removed from the library."), sql.lastError());
     // The record is gone first: a file left by a failed removal is only unused space.
     const QString path = picturePath(found.value());
-    if (QFile::exists(path) && !QFile::remove(path))
+    if (!found.value().fileName.isEmpty() && QFile::exists(path) && !QFile::remove(path))
         return Error(QLatin1String(kErrorDomain), WriteFailed, QStringLiteral("The picture's file %1 could not be removed.").arg(path));
     return Done{};
 }

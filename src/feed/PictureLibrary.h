@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+class QSqlQuery;
+
 // Every picture this installation made, kept on this machine whatever feed it went to: a SQLite
 // database with a full-text index over prompts and style names, and the PNG files in a folder beside
 // it. One object is used on one thread; SQL takes values only as bound parameters, and what a person
@@ -29,6 +31,9 @@ public:
 
     // Keeps the picture (PNG bytes) and its record; the entry's id and file name are filled in.
     Result<LibraryEntry> add(LibraryEntry entry, const QByteArray &png);
+    // Records pictures whose only copy is the feed's (their feedUrl), all or none: how pictures made
+    // before the library existed come into it. Returns how many were recorded.
+    Result<int> addRecords(const QList<LibraryEntry> &entries);
     Result<QList<LibraryEntry>> list(const LibraryQuery &query);
     Result<LibraryEntry> entry(qint64 id);
     Result<int> count();
@@ -47,6 +52,7 @@ public:
 
 private:
     std::optional<Error> open();
+    static bool insert(QSqlQuery &sql, const LibraryEntry &entry);
 
     QString m_directory;
     QString m_connection;

@@ -185,6 +185,28 @@ private slots:
         QCOMPARE(m_library->count().value(), 0);
     }
 
+    // Pictures made before the library existed come in as records of the feed's copies.
+    void recordsWithoutAFile()
+    {
+        QList<LibraryEntry> earlier;
+        for (int i = 0; i < 3; ++i) {
+            LibraryEntry entry = made(QStringLiteral("earlier %1").arg(i), QStringLiteral("Normal"), i);
+            entry.feedUrl = QUrl(QStringLiteral("https://example.com/%1.png").arg(i));
+            entry.published = true;
+            earlier.append(entry);
+        }
+        QCOMPARE(m_library->addRecords(earlier).value(), 3);
+        const auto listed = m_library->list({});
+        QVERIFY(listed);
+        QCOMPARE(listed.value().size(), 3);
+        QCOMPARE(listed.value().first().prompt, QStringLiteral("earlier 2"));
+        QVERIFY(listed.value().first().fileName.isEmpty());
+        QCOMPARE(listed.value().first().feedUrl, QUrl(QStringLiteral("https://example.com/2.png")));
+        QVERIFY(QDir(m_library->pictureDirectory()).isEmpty());
+        QVERIFY(m_library->remove(listed.value().first().id));
+        QCOMPARE(m_library->count().value(), 2);
+    }
+
     void stepsAreRemembered()
     {
         QCOMPARE(m_library->hasDone(QStringLiteral("history import")).value(), false);
