@@ -265,6 +265,7 @@ private slots:
     // Under a translation the buttons still tell analytics the style's own English name, not the one shown.
     void eventsNameTheStyleInEnglishUnderATranslation()
     {
+        // The executable's German table, built beside it.
         QTranslator german;
         QVERIFY(german.load(QFileInfo(QStringLiteral(PIXOVERA_BINARY)).dir().filePath(QStringLiteral("pixovera_de.qm"))));
         QVERIFY(QCoreApplication::installTranslator(&german));
