@@ -40,3 +40,13 @@ std::unique_ptr<ReviewScheduler::Task> TimerReviewScheduler::schedule(double sec
     timer->start(std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000.0)));
     return std::make_unique<TimerTask>(timer);
 }
+
+QList<const QTimer *> TimerReviewScheduler::pendingTimers() const
+{
+    QList<const QTimer *> pending;
+    for (const QTimer *timer : m_context.findChildren<QTimer *>(Qt::FindDirectChildrenOnly)) {
+        if (timer->isActive())
+            pending.append(timer);
+    }
+    return pending;
+}

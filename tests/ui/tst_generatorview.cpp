@@ -4,7 +4,11 @@
 #include "ui/common/ImageAssets.h"
 #include "ui/common/RoundedButton.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTranslator>
 
 using namespace GeneratorTest;
 
@@ -256,6 +260,37 @@ private slots:
         QCOMPARE(services().together.generations().first().json().value(QStringLiteral("prompt")).toString(),
                  QStringLiteral("brighter"));
         QCOMPARE(screen.coordinator().generatorMode, GeneratorMode::generation);
+    }
+
+    // Under a translation the buttons still tell analytics the style's own English name, not the one shown.
+    void eventsNameTheStyleInEnglishUnderATranslation()
+    {
+        // The executable's German table, built beside it.
+        QTranslator german;
+        QVERIFY(german.load(QFileInfo(QStringLiteral(PIXOVERA_BINARY)).dir().filePath(QStringLiteral("pixovera_de.qm"))));
+        QVERIFY(QCoreApplication::installTranslator(&german));
+        const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+        int watercolor = -1;
+        for (int position = 0; position < StyleCatalogue::kCount; ++position) {
+            if (StyleCatalogue::patternAt(position).patternType == PatternType::watercolor)
+                watercolor = position;
+        }
+        QVERIFY(watercolor >= 0);
+        QCOMPARE(StyleCatalogue::patternAt(watercolor).name, QStringLiteral("Aquarell"));
+
+        Screen screen(services());
+        QVERIFY(screen.exposed);
+        screen.screen->paginatorDidSelectItem(screen.screen->hapticCarousel, watercolor);
+        QVERIFY(showResult(screen, QStringLiteral("a lighthouse")));
+        services().takeEvents();
+
+        QTest::mouseClick(screen.resultView()->improveButton, Qt::LeftButton);
+        QTest::mouseClick(screen.resultView()->regeneratorButton, Qt::LeftButton);
+        const QList<QJsonObject> events = services().takeEvents();
+        QCOMPARE(Services::names(events),
+                 (QStringList{QStringLiteral("Improve Generation Pressed"), QStringLiteral("Run Again Generation Pressed")}));
+        for (const QJsonObject &event : events)
+            QCOMPARE(Services::properties(event).value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
     }
 
     void improveDoesNothingOnASample()

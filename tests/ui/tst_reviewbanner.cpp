@@ -1,9 +1,11 @@
 #include "GeneratorFixture.h"
 
+#include "platform/RatingPromptLimit.h"
 #include "platform/widgets/RatingDialog.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/engagement/ReviewBannerViewController.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 
 using namespace GeneratorTest;
@@ -202,6 +204,57 @@ private slots:
             QCOMPARE(Counters::now().reviewShownCount, reviewShownCount + 1);
             QVERIFY(qobject_cast<RatingDialog *>(screen.screen->presentedViewController()));
         }
+    }
+
+    // The rating prompt the review button brings up, answered as a user does: "Submit" only once a star
+    // is picked, and it opens the store's write-review page.
+    void ratingPromptSubmitOpensTheWriteReviewPage()
+    {
+        Screen screen(services(), 4);
+        QVERIFY(screen.exposed);
+        // The platform's own display limit starts afresh, whatever earlier tests showed.
+        QFile::remove(RatingPromptLimit::defaultFilePath());
+        ReviewBannerViewController *panel = presentPanel(screen, false);
+        QVERIFY(panel);
+        QTest::mouseClick(panel->reviewButton, Qt::LeftButton);
+        RatingDialog *prompt = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                prompt = qobject_cast<RatingDialog *>(screen.screen->presentedViewController());
+                return prompt && prompt->hasAppeared();
+            },
+            kWaitMs));
+        QPointer<RatingDialog> watched(prompt);
+        QAbstractButton *notNow = prompt->notNowButton();
+        QAbstractButton *submit = prompt->submitButton();
+        QVERIFY(services().opened.isEmpty());
+
+        // Before a star is picked only "Not Now" shows, to the eye and to a screen reader; hovering over
+        // the stars and Return change nothing.
+        const auto shown = [](QAbstractButton *button) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+            return button->isVisible() && accessible && !accessible->state().invisible;
+        };
+        QWidget *stars = prompt->starsView();
+        const QPoint fourthStar(stars->width() / 2 + stars->width() / 5, stars->height() / 2);
+        QTest::mouseMove(stars, fourthStar);
+        QTest::keyClick(stars, Qt::Key_Return);
+        Screen::settle();
+        QCOMPARE(screen.screen->presentedViewController(), prompt);
+        QVERIFY(shown(notNow));
+        QCOMPARE(notNow->text(), QStringLiteral("Not Now"));
+        QVERIFY(!shown(submit));
+
+        QTest::mouseClick(stars, Qt::LeftButton, {}, fourthStar);
+        QVERIFY(shown(submit));
+        QCOMPARE(submit->text(), QStringLiteral("Submit"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(submit)->text(QAccessible::Name), QStringLiteral("Submit"));
+        QVERIFY(services().opened.isEmpty());
+
+        QTest::mouseClick(submit, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, kWaitMs);
+        QCOMPARE(services().opened, QList<QUrl>{QUrl(kWriteReview)});
+        QVERIFY(!screen.screen->presentedViewController());
     }
 
     void firstTimeNotSureYetOnlyCloses()

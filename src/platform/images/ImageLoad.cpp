@@ -16,7 +16,14 @@ ImageTicket::ImageTicket(quint64 id, QObject *context, Callback callback)
 
 ImageTicket::~ImageTicket()
 {
-    if (m_relay)
+    if (!m_relay)
+        return;
+    // On its own thread the relay goes at once. The last holder may be a delivery the event queue drops
+    // while the application object goes, under the queue's lock: posting its deletion then would wait
+    // for that lock for ever.
+    if (m_relay->thread() == QThread::currentThread())
+        delete m_relay;
+    else
         m_relay->deleteLater();
 }
 
