@@ -226,12 +226,7 @@ Status PreferencesWriter::writeToDisk(const std::deque<Writes> &jobs)
                 settings.remove(key);
         }
     }
-    // QSettings takes a lock of its own while it writes, which this process only does under the file's
-    // lock: one found now was left by a writer that died, and would hold this write up for half a minute
-    // when it died before naming itself in it.
-    const QString settingsLock = m_filePath + QStringLiteral(".lock");
-    if (m_lock.isHeld() && QFileInfo::exists(settingsLock))
-        QFile::remove(settingsLock);
+    // QSettings' own lock goes beside the scratch file, whose name is new each time: none is left over.
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return notWritten(QStringLiteral("QSettings could not write %1").arg(QDir::toNativeSeparators(scratchPath)));
