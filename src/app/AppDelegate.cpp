@@ -26,7 +26,7 @@ AppDelegate::AppDelegate(QObject *parent)
 
 bool AppDelegate::didFinishLaunching()
 {
-    CrashReporter::start();
+    m_crashReports = CrashReporter::start();
     Analytics::start();
     // The feed store and every Firebase client hang off the one project configuration.
     FirestoreDB::shared();

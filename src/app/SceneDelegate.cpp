@@ -9,6 +9,7 @@
 #include "engagement/ReviewManager.h"
 #include "platform/Localization.h"
 #include "platform/MailComposer.h"
+#include "platform/widgets/AlertController.h"
 #include "platform/widgets/DeviceClass.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/feed/FeedViewController.h"
@@ -65,6 +66,16 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
     // fork while it starts up slows it down), off its thread, the answer is there when the support row
     // needs it.
     afterFirstFrame->add([] { QThreadPool::globalInstance()->start([] { MailComposer::desktopHasMailHandler(); }); });
+    // Standard error is not where a user of the window looks: an earlier crash is told on screen, once.
+    if (!appDelegate.crashReports().isEmpty()) {
+        const QString report = appDelegate.crashReports().constLast();
+        afterFirstFrame->add([tabs = QPointer<ViewController>(tabs), report] {
+            if (tabs)
+                AlertController::show(tabs->topMostViewController(), Localization::text("Pixovera quit unexpectedly"),
+                                      Localization::text("A report was saved to %1.").arg(report), Localization::text("OK"),
+                                      AlertController::Style::cancel);
+        });
+    }
     m_window->makeKeyAndVisible();
 }
 

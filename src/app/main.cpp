@@ -2,6 +2,7 @@
 #include "app/WindowApplication.h"
 #include "platform/BackgroundPool.h"
 #include "platform/Localization.h"
+#include "platform/crash/CrashReporter.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     if (CommandLine::isHeadless(arguments)) {
         QCoreApplication application(argc, argv);
         Localization::install(application);
+        CrashReporter::install();
         const int exitCode = CommandLine::run(arguments).value_or(0);
         drain();
         return exitCode;
@@ -35,6 +37,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("app.pixovera.Pixovera"));
     QApplication application(argc, argv);
     Localization::install(application);
+    // Commands run in this branch too; the window's start-up also tells of earlier crashes.
+    CrashReporter::install();
     const std::optional<int> commandExit = CommandLine::run(arguments);
     const int exitCode = commandExit ? *commandExit : WindowApplication::run(application);
     drain();

@@ -3,6 +3,7 @@
 #include "config/PreferenceKeys.h"
 #include "config/PreferencesWriter.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/OwnerOnly.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -130,7 +131,7 @@ void Preferences::setValues(const Writes &values)
 void Preferences::update(const Change &change)
 {
     // The lock file lives beside the store, whose folder may not exist before the first write.
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    OwnerOnly::makeFolder(QFileInfo(m_filePath).absolutePath());
     m_writer->update([this] { reload(); },
                      [this, &change] {
                          const Writes values = change(*this);
@@ -154,6 +155,15 @@ void Preferences::reload()
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys)
         values.insert(key, settings.value(key));
+    // What this process wrote but could not save still holds for it.
+    for (const Writes &writes : m_writer->unsaved()) {
+        for (const auto &[key, value] : writes) {
+            if (value.isValid())
+                values.insert(key, value);
+            else
+                values.remove(key);
+        }
+    }
     m_values = std::move(values);
 }
 

@@ -15,7 +15,8 @@ class PreferencesWriter;
 // A missing key, or a stored value of another kind, reads as the kind's default (0, false, absent).
 // A write is read back at once by this store; it reaches the file shortly after, in order, through an
 // atomic replace, so a crash never leaves a torn file, and the calling thread never waits for the disk
-// (PreferencesWriter). Several processes may share the file
+// (PreferencesWriter). A write the disk refuses (full) is logged and still holds for this store; it is
+// saved when it can be. Several processes may share the file
 // (parallel command-line runs): every write is decided under a lock next to it, after reading again
 // what the others wrote, so read-modify-writes are atomic and no write undoes another. Used from one
 // thread of a process.

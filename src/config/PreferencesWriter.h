@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/FileLock.h"
+#include "platform/Result.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,6 +20,8 @@
 // process holds the file's lock, taken (and what other processes wrote read again) only when no write
 // of this process is on its way; the lock is kept until every write handed over is on disk, so until
 // then nobody else can write in between and what this process last wrote is what the file holds.
+// Writes that cannot reach the disk (a full disk) are logged and kept: the store reads them over the
+// file, and they are tried again with the next write, after a while, and on flush.
 class PreferencesWriter final
 {
 public:
@@ -36,15 +40,19 @@ public:
     // disk: a file read while another process replaces it can pair the old text with the new file's
     // size and time, which QSettings then takes for "unchanged" on every later read.
     void read(const std::function<void()> &reload);
-    // Waits until everything handed over is on disk.
+    // Waits until everything handed over is on disk, or has failed to reach it once more.
     void flush();
+    // The writes that failed to reach the disk, oldest first: the store applies them over the file.
+    std::deque<Writes> unsaved();
+    // How long failed writes wait before they are tried again without a new write.
+    static constexpr std::chrono::seconds kRetryInterval{30};
     // Waits until what every writer of this process has for the file is on disk: a store opened on it
     // reads what the others wrote.
     static void flushAll(const QString &filePath);
 
 private:
     void run();
-    void writeToDisk(const std::deque<Writes> &jobs);
+    Status writeToDisk(const std::deque<Writes> &jobs);
 
     const QString m_filePath;
     const QString m_lockPath;
@@ -52,9 +60,12 @@ private:
     std::condition_variable m_work;
     std::condition_variable m_done;
     std::deque<Writes> m_queue;
+    std::deque<Writes> m_unsaved; // failed to reach the disk; tried again before what comes next
+    bool m_retryNow = false;
     bool m_busy = false; // the thread is writing what it took from the queue
     bool m_locked = false; // the lock is held for writes of this process on their way
     bool m_stopping = false;
+    bool m_failing = false; // the last write failed; only the writer's thread uses it
     FileLock m_lock;
     std::thread m_thread;
 };

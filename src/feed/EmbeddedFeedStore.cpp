@@ -3,6 +3,7 @@
 #include "feed/SqliteFeedDatabase.h"
 #include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +32,7 @@ bool isValidObjectName(const QString &name)
 EmbeddedFeedStore::EmbeddedFeedStore(QString directory)
     : m_directory(std::move(directory))
 {
-    QDir().mkpath(m_directory);
-    QDir().mkpath(pictureDirectory());
+    OwnerOnly::makeFolder(pictureDirectory());
     m_databasePool.setMaxThreadCount(1);
 }
 
@@ -66,7 +66,7 @@ QCoro::Task<Result<std::optional<StoredObject>>> EmbeddedFeedStore::putObject(QS
     if (!isValidObjectName(name))
         co_return storeError(InvalidArgument, QStringLiteral("The object name is not valid."));
     const QString path = objectPath(name);
-    QFuture<bool> writing = QtConcurrent::run([path, bytes] { return AtomicFile::write(path, bytes); });
+    QFuture<bool> writing = QtConcurrent::run([path, bytes] { return AtomicFile::write(path, bytes, OwnerOnly::kFile); });
     const bool written = co_await writing;
     if (!written)
         co_return storeError(WriteFailed, QStringLiteral("The picture could not be written to the picture folder."));

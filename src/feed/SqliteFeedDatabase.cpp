@@ -1,10 +1,14 @@
 #include "feed/SqliteFeedDatabase.h"
 
 #include "feed/EmbeddedFeedStore.h"
+#include "platform/DamagedDatabase.h"
+#include "platform/Log.h"
+#include "platform/OwnerOnly.h"
 #include "platform/firebase/FirestoreValue.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <QDir>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -131,30 +135,70 @@ SqliteFeedDatabase::SqliteFeedDatabase(QString path)
 
 SqliteFeedDatabase::~SqliteFeedDatabase()
 {
+    close();
+}
+
+void SqliteFeedDatabase::close()
+{
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
     }
+    m_open = false;
 }
 
 std::optional<Error> SqliteFeedDatabase::open()
 {
     if (m_open)
         return std::nullopt;
+    QSqlError failure;
+    std::optional<Error> error = openOnce(failure);
+    if (error && setAsideIfDamaged(failure))
+        error = openOnce(failure);
+    return error;
+}
+
+std::optional<Error> SqliteFeedDatabase::openOnce(QSqlError &failure)
+{
+    // Made owner-only before SQLite makes it: its journal files take the database's permissions.
+    OwnerOnly::prepareFile(m_path);
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(m_path);
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!database.open())
+    if (!database.open()) {
+        failure = database.lastError();
         return databaseError(EmbeddedFeedStore::DatabaseUnavailable, QStringLiteral("The feed database could not be opened."),
-                             database.lastError());
+                             failure);
+    }
     for (const char *statement : kSchema) {
         QSqlQuery sql(database);
-        if (!sql.exec(QString::fromLatin1(statement)))
+        if (!sql.exec(QString::fromLatin1(statement))) {
+            failure = sql.lastError();
             return databaseError(EmbeddedFeedStore::DatabaseUnavailable,
-                                 QStringLiteral("The feed database could not be prepared."), sql.lastError());
+                                 QStringLiteral("The feed database could not be prepared."), failure);
+        }
     }
     m_open = true;
     return std::nullopt;
+}
+
+bool SqliteFeedDatabase::setAsideIfDamaged(const QSqlError &error)
+{
+    if (m_setAside || !DamagedDatabase::isUnreadable(error))
+        return false;
+    m_setAside = true;
+    close();
+    // Another process may have replaced it with a fresh one meanwhile: that one stays.
+    if (DamagedDatabase::isSound(m_path))
+        return true;
+    const QString aside = DamagedDatabase::setAside(m_path);
+    const QString reason = error.databaseText();
+    Log::line(aside.isEmpty()
+                  ? QStringLiteral("The feed database %1 could not be read (%2); removed, a new one is started")
+                        .arg(QDir::toNativeSeparators(m_path), reason)
+                  : QStringLiteral("The feed database %1 could not be read (%2); moved to %3, a new one is started")
+                        .arg(QDir::toNativeSeparators(m_path), reason, QDir::toNativeSeparators(aside)));
+    return true;
 }
 
 Status SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &fields)
@@ -183,8 +227,13 @@ Status SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &
     sql.addBindValue(created ? QVariant(created->rank) : QVariant());
     sql.addBindValue(created ? created->key : QVariant());
     sql.addBindValue(FirestoreValue::formatTimestamp(QDateTime::currentDateTimeUtc()));
-    if (!sql.exec())
-        return databaseError(EmbeddedFeedStore::WriteFailed, QStringLiteral("The document could not be stored."), sql.lastError());
+    if (!sql.exec()) {
+        const QSqlError failure = sql.lastError();
+        sql = QSqlQuery();
+        if (setAsideIfDamaged(failure))
+            return insert(collection, fields);
+        return databaseError(EmbeddedFeedStore::WriteFailed, QStringLiteral("The document could not be stored."), failure);
+    }
     return Done{};
 }
 
@@ -196,11 +245,19 @@ Result<QList<QJsonObject>> SqliteFeedDatabase::select(const FeedQuery &query)
     sql.setForwardOnly(true);
     sql.prepare(selectStatement(query));
     bindSelect(sql, query);
-    if (!sql.exec())
-        return databaseError(EmbeddedFeedStore::QueryFailed, QStringLiteral("The feed could not be read."), sql.lastError());
     QList<QJsonObject> documents;
-    while (sql.next())
+    bool read = sql.exec();
+    while (read && sql.next())
         documents.append(QJsonDocument::fromJson(sql.value(0).toString().toUtf8()).object());
+    // A damaged page may show only part way through the rows.
+    const QSqlError failure = sql.lastError();
+    read = read && failure.type() == QSqlError::NoError;
+    if (!read) {
+        sql = QSqlQuery();
+        if (setAsideIfDamaged(failure))
+            return select(query);
+        return databaseError(EmbeddedFeedStore::QueryFailed, QStringLiteral("The feed could not be read."), failure);
+    }
     return documents;
 }
 

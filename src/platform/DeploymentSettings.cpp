@@ -1,9 +1,11 @@
 #include "platform/DeploymentSettings.h"
 
+#include "platform/OwnerOnly.h"
 #include "platform/Redaction.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -139,7 +141,15 @@ QString DeploymentSettings::dataDirectoryPath()
 QString DeploymentSettings::dataDirectory()
 {
     const QString directory = dataDirectoryPath();
-    QDir().mkpath(directory);
+    OwnerOnly::makeFolder(directory);
+    // A folder made by an older version may be open to others: it is closed once per run.
+    static QMutex mutex;
+    static QString restricted;
+    QMutexLocker lock(&mutex);
+    if (restricted != directory) {
+        OwnerOnly::restrict(directory);
+        restricted = directory;
+    }
     return directory;
 }
 

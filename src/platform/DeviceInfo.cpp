@@ -1,6 +1,9 @@
 #include "platform/DeviceInfo.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Log.h"
+#include "platform/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +11,6 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QMutex>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -18,10 +20,10 @@ QString canonical(const QUuid &uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-std::optional<QString> readOrMake(const QString &path)
+QString readOrMake(const QString &path)
 {
     // Two processes starting at once on a new installation must agree on one identifier.
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    OwnerOnly::makeFolder(QFileInfo(path).absolutePath());
     QLockFile fileLock(path + QStringLiteral(".lock"));
     fileLock.tryLock(2000);
     QFile existing(path);
@@ -29,11 +31,16 @@ std::optional<QString> readOrMake(const QString &path)
         const QUuid stored = QUuid::fromString(QString::fromLatin1(existing.read(64)).trimmed());
         if (!stored.isNull())
             return canonical(stored);
+        // Empty or damaged (a write cut short by an older version): the records made under it cannot
+        // be found again whatever is done, so a new identifier takes its place.
+        Log::line(QStringLiteral("Device identifier in %1 is not usable; a new one replaces it")
+                      .arg(QDir::toNativeSeparators(path)));
     }
     const QString made = canonical(QUuid::createUuid());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(made.toLatin1() + '\n') < 0 || !file.commit())
-        return std::nullopt;
+    const Status written = AtomicFile::save(path, made.toLatin1() + '\n', OwnerOnly::kFile);
+    if (!written)
+        Log::line(QStringLiteral("Device identifier not stored in %1: %2; this run keeps it in memory")
+                      .arg(QDir::toNativeSeparators(path), written.error().describe()));
     return made;
 }
 
@@ -51,12 +58,11 @@ std::optional<QString> deviceIdentifier()
     const QString path = DeploymentSettings::dataDirectoryPath() + QStringLiteral("/device-id");
     if (path == knownPath)
         return known;
-    const std::optional<QString> identifier = readOrMake(path);
-    if (identifier) {
-        knownPath = path;
-        known = *identifier;
-    }
-    return identifier;
+    // Kept for the whole run even when it could not be stored: every record of this run then carries
+    // the same one.
+    known = readOrMake(path);
+    knownPath = path;
+    return known;
 }
 
 std::optional<QString> regionCode()

@@ -8,7 +8,8 @@
 namespace DeviceInfo {
 
 // A UUID made once per installation and kept in the data directory, as upper-case canonical text.
-// Absent when it can be neither read nor stored.
+// When it cannot be stored (a full disk), the one made is used for the rest of the run and the
+// reason is logged; an empty or malformed stored one is replaced.
 std::optional<QString> deviceIdentifier();
 
 // ISO 3166 region code of the current locale ("US", "DE"); absent when the locale has none.

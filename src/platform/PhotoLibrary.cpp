@@ -1,11 +1,12 @@
 #include "platform/PhotoLibrary.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
@@ -91,13 +92,11 @@ Result<QString> writePicture(const QString &folder, const QDateTime &time, QImag
         return path;
 
     // The reserved empty file is replaced in one step by the whole picture, or removed.
-    QSaveFile file(path.value());
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes.value()) == bytes.value().size() && file.commit())
+    const Status written = AtomicFile::save(path.value(), bytes.value());
+    if (written)
         return path;
-    const QString reason = file.errorString();
-    file.cancelWriting();
     QFile::remove(path.value());
-    return failure(PhotoLibrary::WriteFailed, path.value(), reason);
+    return failure(PhotoLibrary::WriteFailed, path.value(), written.error().describe());
 }
 
 } // namespace

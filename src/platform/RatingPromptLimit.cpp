@@ -1,6 +1,9 @@
 #include "platform/RatingPromptLimit.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Log.h"
+#include "platform/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -34,16 +36,16 @@ QList<QDateTime> readDisplays(const QString &path)
     return displays;
 }
 
-bool writeDisplays(const QString &path, const QList<QDateTime> &displays)
+void writeDisplays(const QString &path, const QList<QDateTime> &displays)
 {
     QJsonArray entries;
     for (const QDateTime &time : displays)
         entries.append(time.toUTC().toString(Qt::ISODateWithMs));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly)
-        && file.write(QJsonDocument(QJsonObject{{kDisplaysKey, entries}}).toJson(QJsonDocument::Compact)) >= 0
-        && file.commit();
+    const Status written = AtomicFile::save(path, QJsonDocument(QJsonObject{{kDisplaysKey, entries}}).toJson(QJsonDocument::Compact),
+                                            OwnerOnly::kFile);
+    if (!written)
+        Log::line(QStringLiteral("Rating prompt display not recorded in %1: %2")
+                      .arg(QDir::toNativeSeparators(path), written.error().describe()));
 }
 
 } // namespace

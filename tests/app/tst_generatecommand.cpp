@@ -7,6 +7,7 @@
 #include "fakes/FakeRemoteConfig.h"
 #include "fakes/FakeTogether.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -243,6 +244,38 @@ private slots:
             // The copy the command reported as stored is the one the feed lists.
             QCOMPARE(record.value(QStringLiteral("imageUrl")).toString(), stored);
         }
+    }
+
+    // Prompts, identifiers and reports are the user's alone: every folder and file the commands leave
+    // in the data folder is closed to the group and to others, a folder from an older version too.
+    void dataFolderIsTheUsersAlone()
+    {
+        const QProcessEnvironment environment = installation();
+        const QString data = environment.value(QStringLiteral("PIXOVERA_DATA_DIR"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        m_together.answerWith(FakeTogether::Answer::Url);
+        QCOMPARE(runPixovera({QStringLiteral("generate"), QStringLiteral("a castle")}, environment).exitCode, 0);
+        QCOMPARE(runPixovera({QStringLiteral("feed"), QStringLiteral("--mine")}, environment).exitCode, 0);
+
+        constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        QStringList open;
+        QStringList seen{data};
+        QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            seen.append(it.next());
+        for (const QString &path : std::as_const(seen)) {
+            const QFileInfo info(path);
+            if (info.permissions() & others)
+                open.append(QStringLiteral("%1 %2").arg(QString::number(int(info.permissions() & others), 16), path));
+        }
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
+        // What the run wrote is there to be checked.
+        for (const QString &name : {QStringLiteral("feed/feed.sqlite"), QStringLiteral("analytics.sqlite"),
+                                    QStringLiteral("preferences.ini"), QStringLiteral("device-id")})
+            QVERIFY2(seen.contains(data + QLatin1Char('/') + name), qPrintable(name));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include "config/PreferenceKeys.h"
@@ -108,6 +109,50 @@ private slots:
         QSettings raw(path, QSettings::IniFormat);
         QCOMPARE(raw.value(PreferenceKeys::shouldRemoveWatermark).toString(), QStringLiteral("true"));
         QCOMPARE(raw.value(PreferenceKeys::reviewShownCount).toString(), QStringLiteral("1"));
+    }
+
+    // A full disk loses no count: the store keeps what it could not save, says so once, and saves it
+    // when there is room again; the file keeps its last good text meanwhile.
+    void fullDiskKeepsWritesInMemoryAndSavesThemLater()
+    {
+        const QString path = freshPath();
+        const auto fileText = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        {
+            Preferences first(path);
+            first.setInteger(PreferenceKeys::generatedTodayCount, 1);
+        }
+        const QByteArray saved = fileText();
+        QVERIFY(saved.contains("generatedTodayCount=1"));
+
+        Preferences preferences(path);
+        LogCapture log;
+        {
+            FileSizeLimit full{0};
+            QVERIFY(full.isActive());
+            preferences.increment(PreferenceKeys::generatedTodayCount);
+            preferences.flush();
+            QCOMPARE(preferences.integer(PreferenceKeys::generatedTodayCount), 2);
+            // The next write reads the file again: what could not be saved still counts.
+            preferences.increment(PreferenceKeys::generatedTodayCount);
+            preferences.flush();
+            QCOMPARE(preferences.integer(PreferenceKeys::generatedTodayCount), 3);
+            QCOMPARE(fileText(), saved);
+        }
+        const QStringList failed = log.lines();
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.constFirst().startsWith(QStringLiteral("Preferences not saved to ") + path + QStringLiteral(": ")),
+                 qPrintable(failed.constFirst()));
+        QVERIFY2(failed.constFirst().endsWith(QStringLiteral("; kept in memory and tried again later")), qPrintable(failed.constFirst()));
+
+        preferences.flush();
+        QCOMPARE(Preferences(path).integer(PreferenceKeys::generatedTodayCount), 3);
+        QCOMPARE(log.lines().mid(1), QStringList{QStringLiteral("Preferences saved to ") + path + QStringLiteral(" again")});
+        // No scratch file is left beside the store.
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + QStringLiteral(".*")}, QDir::Files),
+                 QStringList());
     }
 
     void wrongKindReadsAsDefault_data()

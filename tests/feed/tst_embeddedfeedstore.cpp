@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 #include "TaskWait.h"
 
@@ -10,41 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
-
-// Makes this process's writes fail past a file size, as on a full disk: the kernel refuses to grow a
-// file beyond RLIMIT_FSIZE with EFBIG, the way a full file system refuses with ENOSPC. Unlike a
-// read-only folder, the file can still be created and opened, so only the writing itself fails,
-// which is what a nearly full disk does. SIGXFSZ is ignored so that the write returns the error.
-class FileSizeLimit final
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
-    bool m_active = false;
-};
 
 // Every file under the folder, temporary ones included.
 QStringList filesUnder(const QString &folder)
@@ -109,6 +76,67 @@ private slots:
         // Collections are kept apart.
         const auto other = waitForTask(reopened.query(FeedQuery{QStringLiteral("feedback"), std::nullopt, 10}));
         QVERIFY(other.ok() && other.value().isEmpty());
+    }
+
+    // A damaged database is set aside for inspection, and a new one keeps the feed working.
+    void damagedDatabaseIsSetAsideAndReplaced_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("queryFirst");
+        QTest::newRow("random bytes, then a write") << QStringLiteral("random") << QStringLiteral("file is not a database") << false;
+        QTest::newRow("random bytes, then a read") << QStringLiteral("random") << QStringLiteral("file is not a database") << true;
+        QTest::newRow("cut short, then a read") << QStringLiteral("truncated") << QStringLiteral("database disk image is malformed") << true;
+        QTest::newRow("cut short, then a write") << QStringLiteral("truncated") << QStringLiteral("database disk image is malformed") << false;
+    }
+    void damagedDatabaseIsSetAsideAndReplaced()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        QFETCH(bool, queryFirst);
+        QTemporaryDir directory;
+        const QString path = directory.filePath(QStringLiteral("feed.sqlite"));
+        if (damage == QStringLiteral("truncated")) {
+            {
+                EmbeddedFeedStore store(directory.path());
+                for (int minute = 0; minute < 300; ++minute)
+                    QVERIFY(waitForTask(store.addDocument(QStringLiteral("generations"),
+                                                          document(QString(200, QLatin1Char('p')), minute, QStringLiteral("U"))))
+                                .ok());
+            }
+            QFile file(path);
+            QVERIFY(file.resize(file.size() / 2));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray bytes(16384, Qt::Uninitialized);
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                bytes[i] = char((i * 7919 + 13) % 251);
+            file.write(bytes);
+        }
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray damaged = original.readAll();
+        original.close();
+
+        LogCapture log;
+        EmbeddedFeedStore store(directory.path());
+        const QJsonObject fresh = document(QStringLiteral("fresh"), 1, QStringLiteral("U"));
+        if (queryFirst) {
+            const auto documents = waitForTask(store.query(FeedQuery{QStringLiteral("generations"), std::nullopt, 10}));
+            QVERIFY2(documents.ok(), qPrintable(documents.ok() ? QString() : documents.error().describe()));
+            QCOMPARE(documents.value(), QList<QJsonObject>());
+        }
+        const Status added = waitForTask(store.addDocument(QStringLiteral("generations"), fresh));
+        QVERIFY2(added.ok(), qPrintable(added.ok() ? QString() : added.error().describe()));
+        const auto documents = waitForTask(store.query(FeedQuery{QStringLiteral("generations"), std::nullopt, 10}));
+        QCOMPARE(documents.value(), QList<QJsonObject>{fresh});
+
+        QFile aside(path + QStringLiteral(".broken"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("The feed database %1 could not be read (%2); moved to %1.broken, a new one is started")
+                                              .arg(path, reason)});
     }
 
     void valuesThatAreNotFirestoreValuesAreRefused_data()

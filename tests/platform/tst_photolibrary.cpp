@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TaskWait.h"
 #include "TestSupport.h"
 
@@ -164,6 +165,33 @@ private slots:
         QCOMPARE(saved.error().describe(), folder + QStringLiteral(" cannot be written: ") + reason);
         QCOMPARE(filesUnder(root.path()), before);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A small picture fits in the write buffer, whose failure shows only when the file is closed.
+    void fullDiskFailsWithTheReasonAndLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("small") << 16;
+        QTest::newRow("large") << 1024;
+    }
+
+    void fullDiskFailsWithTheReasonAndLeavesNoFile()
+    {
+        QFETCH(int, side);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Pixovera"));
+        QVERIFY(QDir().mkpath(folder));
+        Result<QString> saved = Error();
+        {
+            FileSizeLimit full{0};
+            QVERIFY(full.isActive());
+            saved = waitForTask(library(folder).save(picture(Qt::red, side), {QStringLiteral("p"), {}, {}, {}}));
+        }
+        QVERIFY2(!saved.ok(), qPrintable(saved.ok() ? saved.value() : QString()));
+        QCOMPARE(saved.error().domain(), QStringLiteral("PhotoLibrary"));
+        QCOMPARE(saved.error().describe(),
+                 folder + QStringLiteral("/Pixovera 2026-12-17 10.42.07.png cannot be written: File too large"));
+        QCOMPARE(filesUnder(root.path()), QStringList());
     }
 
     void emptyPictureIsRefusedWithoutTouchingTheDisk()

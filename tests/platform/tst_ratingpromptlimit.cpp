@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include "platform/RatingPromptLimit.h"
@@ -108,6 +109,23 @@ private slots:
         QVERIFY(limit.mayDisplay());
         QVERIFY(limit.recordDisplay());
         QCOMPARE(RatingPromptLimit(path, [] { return kStart; }).displays(), QList<QDateTime>{kStart});
+    }
+
+    void fullDiskKeepsTheDisplaysAlreadyCountedAndSaysWhy()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("rating-prompt.json"));
+        writeFile(path, displaysFile({0}));
+        RatingPromptLimit limit(path, [] { return kStart.addDays(1); });
+        LogCapture log;
+        {
+            FileSizeLimit full{0};
+            QVERIFY(full.isActive());
+            QVERIFY(limit.recordDisplay());
+        }
+        QCOMPARE(limit.displays(), QList<QDateTime>{kStart});
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("Rating prompt display not recorded in ") + path
+                                          + QStringLiteral(": File too large")});
     }
 
     void keptInTheDataFolderNotThePreferences()

@@ -1,5 +1,8 @@
 #include "platform/analytics/AnalyticsQueue.h"
 
+#include "platform/DamagedDatabase.h"
+#include "platform/OwnerOnly.h"
+
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,12 +12,6 @@
 namespace {
 
 const QString kMemory = QStringLiteral(":memory:");
-
-// SQLite result codes of a file that is not a usable store (SQLITE_CORRUPT, SQLITE_NOTADB).
-bool isUnreadableStore(const Error &error)
-{
-    return error.code() == 11 || error.code() == 26;
-}
 
 } // namespace
 
@@ -49,22 +46,19 @@ Status AnalyticsQueue::open(const QString &path)
 {
     close();
     const Status opened = openAt(path);
-    if (opened || path == kMemory || !isUnreadableStore(opened.error()))
+    if (opened || path == kMemory || !DamagedDatabase::isUnreadable(opened.error().code()))
         return opened;
     // Keep the unreadable file for inspection, but never let it stop the queue from working.
     close();
-    const QString aside = path + QStringLiteral(".broken");
-    QFile::remove(aside);
-    if (!QFile::rename(path, aside))
-        QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-wal"));
-    QFile::remove(path + QStringLiteral("-shm"));
-    QFile::remove(path + QStringLiteral("-journal"));
+    DamagedDatabase::setAside(path);
     return openAt(path);
 }
 
 Status AnalyticsQueue::openAt(const QString &path)
 {
+    // Made owner-only before SQLite makes it: its journal files take the database's permissions.
+    if (path != kMemory)
+        OwnerOnly::prepareFile(path);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     m_db.setDatabaseName(path);
     // Another process of ours may hold the store for a moment.

@@ -2,6 +2,7 @@
 
 #include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/OwnerOnly.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,7 +232,7 @@ void installHandlers()
 
 void useDirectory(const QString &path)
 {
-    QDir().mkpath(path);
+    OwnerOnly::makeFolder(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int previous = g_directory.exchange(fd);
     if (previous >= 0)
@@ -254,23 +255,35 @@ CrashReporter::Options CrashReporter::defaultOptions()
             QCoreApplication::applicationVersion()};
 }
 
-void CrashReporter::start()
+QStringList CrashReporter::start()
 {
-    start(defaultOptions());
+    return start(defaultOptions());
 }
 
-void CrashReporter::start(const Options &options)
+QStringList CrashReporter::start(const Options &options)
+{
+    install(options);
+    QStringList logged;
+    for (const QString &report : unreportedReports(options.directory)) {
+        const QString renamed = report + QLatin1String(kReportedSuffix);
+        // Logged once: the report stays for the user under its new name.
+        const bool marked = QFile::rename(report, renamed);
+        logged.append(QDir::toNativeSeparators(marked ? renamed : report));
+        Log::line(QStringLiteral("Previous run crashed; report: ") + logged.constLast());
+    }
+    return logged;
+}
+
+void CrashReporter::install()
+{
+    install(defaultOptions());
+}
+
+void CrashReporter::install(const Options &options)
 {
     useVersion(options.version);
     useDirectory(options.directory);
     installHandlers();
-
-    for (const QString &report : unreportedReports(options.directory)) {
-        const QString logged = report + QLatin1String(kReportedSuffix);
-        // Logged once: the report stays for the user under its new name.
-        const bool marked = QFile::rename(report, logged);
-        Log::line(QStringLiteral("Previous run crashed; report: ") + QDir::toNativeSeparators(marked ? logged : report));
-    }
 }
 
 QStringList CrashReporter::unreportedReports(const QString &directory)

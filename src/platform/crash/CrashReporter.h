@@ -18,11 +18,15 @@ public:
     // <data folder>/crashes and the application's version.
     static Options defaultOptions();
 
-    // Call first thing at launch (and again to move to another folder). Installs the handlers for
-    // SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL, then logs "Previous run crashed; report: <path>"
-    // for every report not logged yet and marks it as logged.
-    static void start();
-    static void start(const Options &options);
+    // Call first thing at launch of the window (and again to move to another folder). Installs the
+    // handlers, then logs "Previous run crashed; report: <path>" for every report not logged yet and
+    // marks it as logged. Answers the reports it logged, under their new names, oldest first.
+    static QStringList start();
+    static QStringList start(const Options &options);
+    // Only installs the handlers for SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL (the command line:
+    // its crashes are told by the next launch of the window).
+    static void install();
+    static void install(const Options &options);
 
     // Reports in the folder that no launch has logged yet, oldest first.
     static QStringList unreportedReports(const QString &directory);

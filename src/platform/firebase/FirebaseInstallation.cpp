@@ -1,6 +1,7 @@
 #include "platform/firebase/FirebaseInstallation.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/OwnerOnly.h"
 #include "platform/Redaction.h"
 #include "platform/SecretStore.h"
 #include "platform/firebase/FirebaseService.h"
@@ -164,7 +165,7 @@ Status FirebaseInstallation::store(const QString &fid, const Secret &refreshToke
         return installationError(secrets.error().code(), QStringLiteral("The installation could not be kept: ")
                                                              + secrets.error().describe());
     const QJsonObject state{{QStringLiteral("fid"), fid}, {QStringLiteral("authTokenExpiresAtMs"), double(expiresAtMs)}};
-    if (!AtomicFile::write(m_stateFile, QJsonDocument(state).toJson(QJsonDocument::Compact)))
+    if (!AtomicFile::write(m_stateFile, QJsonDocument(state).toJson(QJsonDocument::Compact), OwnerOnly::kFile))
         return installationError(-1, QStringLiteral("The installation could not be kept: %1 could not be written.").arg(m_stateFile));
     return Done{};
 }

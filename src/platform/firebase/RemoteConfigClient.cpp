@@ -1,6 +1,7 @@
 #include "platform/firebase/RemoteConfigClient.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/OwnerOnly.h"
 #include "platform/Redaction.h"
 #include "platform/SecretStore.h"
 #include "platform/firebase/FirebaseService.h"
@@ -53,7 +54,7 @@ RemoteConfigClient::RemoteConfigClient(Project project, QString dataDirectory, Q
     , m_valuesFile(m_dataDirectory + QStringLiteral("/remote-config.json"))
     , m_secretKeys(std::move(secretKeys))
 {
-    QDir().mkpath(m_dataDirectory);
+    OwnerOnly::makeFolder(m_dataDirectory);
     load();
 }
 
@@ -165,7 +166,7 @@ Status RemoteConfigClient::persist(const QHash<QString, QString> &entries, const
     const QJsonObject stored{{QStringLiteral("entries"), plain},
                              {QStringLiteral("secretKeys"), secretKeys},
                              {QStringLiteral("etag"), etag}};
-    if (!AtomicFile::write(m_valuesFile, QJsonDocument(stored).toJson(QJsonDocument::Indented)))
+    if (!AtomicFile::write(m_valuesFile, QJsonDocument(stored).toJson(QJsonDocument::Indented), OwnerOnly::kFile))
         return configError(NotKept, QStringLiteral("The fetched configuration could not be kept: %1 could not be written.")
                                         .arg(m_valuesFile));
     return Done{};

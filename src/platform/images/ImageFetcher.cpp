@@ -1,8 +1,10 @@
 #include "platform/images/ImageFetcher.h"
 
+#include "platform/OwnerOnly.h"
 #include "platform/images/ImageMemoryCache.h"
 #include "platform/net/ReplyBody.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -61,8 +63,13 @@ QNetworkAccessManager &ImageFetcher::manager()
     if (!m_manager) {
         m_manager = new QNetworkAccessManager(this);
         if (!m_options.diskCacheDirectory.isEmpty()) {
+            OwnerOnly::makeFolder(m_options.diskCacheDirectory);
             m_diskCache = new QNetworkDiskCache(m_manager);
             m_diskCache->setCacheDirectory(m_options.diskCacheDirectory);
+            // The cache makes its folders with the umask's permissions; its files are owner-only already.
+            QDirIterator folders(m_options.diskCacheDirectory, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (folders.hasNext())
+                OwnerOnly::restrict(folders.next());
             m_diskCache->setMaximumCacheSize(m_options.diskCacheBytes);
             m_manager->setCache(m_diskCache);
         }
