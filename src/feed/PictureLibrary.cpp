@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/OwnerOnly.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -153,9 +154,10 @@ std::optional<Error> PictureLibrary::open()
 {
     if (m_open)
         return std::nullopt;
-    if (!QDir().mkpath(pictureDirectory()))
+    // Prompts are the user's alone, like everything in the data folder.
+    if (!OwnerOnly::makeFolder(pictureDirectory()) || !OwnerOnly::prepareFile(databasePath()))
         return Error(QLatin1String(kErrorDomain), DatabaseUnavailable,
-                     QStringLiteral("The library's folder %1 could not be made.").arg(pictureDirectory()));
+                     QStringLiteral("The library's folder %1 could not be made.").arg(m_directory));
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(databasePath());
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -184,8 +186,9 @@ Result<LibraryEntry> PictureLibrary::add(LibraryEntry entry, const QByteArray &p
         entry.createdAt = QDateTime::currentDateTimeUtc();
     entry.fileName = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png");
     const QString path = picturePath(entry);
-    if (!AtomicFile::write(path, png))
-        return Error(QLatin1String(kErrorDomain), WriteFailed, QStringLiteral("The picture could not be written to %1.").arg(path));
+    if (const Status saved = AtomicFile::save(path, png, OwnerOnly::kFile); !saved)
+        return Error(QLatin1String(kErrorDomain), WriteFailed,
+                     QStringLiteral("The picture could not be written to %1: %2").arg(path, saved.error().description().value_or(QString())));
     QSqlQuery sql(QSqlDatabase::database(m_connection, false));
     if (!insert(sql, entry)) {
         QFile::remove(path);

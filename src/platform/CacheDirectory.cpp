@@ -2,6 +2,7 @@
 
 #include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
+#include "platform/OwnerOnly.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -28,7 +29,7 @@ QString images()
     const QString folder = dataFolderHoldsEverything()
         ? formerImageCache()
         : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/pixovera/images");
-    QDir().mkpath(folder);
+    OwnerOnly::makeFolder(folder);
     return folder;
 }
 

@@ -143,6 +143,10 @@ private slots:
         QVERIFY(kept);
         const QString path = m_library->picturePath(kept.value());
         QVERIFY(QFile::exists(path));
+        // Prompts and pictures are the user's alone.
+        QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(m_library->databasePath()).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(m_library->pictureDirectory()).permissions() & 0x0077, QFileDevice::Permissions());
         QVERIFY(m_library->remove(kept.value().id));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(m_library->count().value(), 0);
