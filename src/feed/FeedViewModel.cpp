@@ -19,16 +19,24 @@ FeedViewModel::FeedViewModel(QObject *parent)
 void FeedViewModel::loadFeed()
 {
     QPointer<FeedViewModel> self(this);
-    auto completion = [self](std::optional<QList<FeedGeneration>> generations, std::optional<Error>) {
-        if (!self || !generations)
+    const bool global = feedIsGlobal.value();
+    auto completion = [self, global](std::optional<QList<FeedGeneration>> generations, std::optional<Error> error) {
+        if (!self)
             return;
         // Always a fresh turn of the main queue, even when the answer came on it.
-        Dispatch::onQueue(self.data(), [self, list = std::move(*generations)] {
-            if (self)
-                self->feedGenerations.set(list);
+        Dispatch::onQueue(self.data(), [self, global, generations = std::move(generations), error = std::move(error)] {
+            // The user has switched scopes since: this list (or failure) is not the one on screen.
+            if (!self || self->feedIsGlobal.value() != global)
+                return;
+            if (generations) {
+                self->loadError.set(std::nullopt);
+                self->feedGenerations.set(*generations);
+            } else {
+                self->loadError.set(error.value_or(Error(QStringLiteral("FeedViewModel"), 0, QStringLiteral("The feed gave no answer."))));
+            }
         });
     };
-    if (feedIsGlobal.value())
+    if (global)
         m_store.globalFeed(std::move(completion));
     else
         m_store.userFeed(std::move(completion));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/FeedGeneration.h"
+#include "platform/Error.h"
 #include "platform/Published.h"
 
 #include <QList>
@@ -25,9 +26,13 @@ public:
     Published<std::optional<QList<FeedGeneration>>> feedGenerations;
     // True: everybody's feed; false: this device's own history. Setting it loads nothing.
     Published<bool> feedIsGlobal{true};
+    // Why the last load that ended failed; absent again once a load publishes a list. A failure
+    // leaves feedGenerations as it was.
+    Published<std::optional<Error>> loadError;
 
     // Loads the list of the current scope and publishes it on the main queue when it arrives; a
-    // failed load publishes nothing. Overlapping loads are not ordered: the last answer wins.
+    // failed load publishes its error instead. An answer for a scope that is no longer selected when
+    // it arrives is dropped; otherwise overlapping loads are not ordered: the last answer wins.
     void loadFeed();
 
 private:

@@ -24,6 +24,37 @@ struct Observer
     Subscription subscription;
 };
 
+// The backend's store, counting the queries it has answered.
+class CountingStore final : public FeedStore
+{
+public:
+    explicit CountingStore(FeedStore &inner)
+        : m_inner(inner)
+    {
+    }
+    int answered = 0;
+
+    QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) override
+    {
+        return m_inner.putObject(std::move(name), std::move(bytes));
+    }
+    QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) override { return m_inner.downloadUrl(std::move(object)); }
+    QCoro::Task<Status> removeObject(QString name) override { return m_inner.removeObject(std::move(name)); }
+    QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) override
+    {
+        return m_inner.addDocument(std::move(collection), std::move(fields));
+    }
+    QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) override
+    {
+        auto documents = co_await m_inner.query(std::move(query));
+        ++answered;
+        co_return documents;
+    }
+
+private:
+    FeedStore &m_inner;
+};
+
 } // namespace
 
 class TestFeedViewModel : public QObject
@@ -106,7 +137,7 @@ private slots:
         QCOMPARE(prompts(observer.last), expected);
     }
 
-    void lastAnswerToArriveWins()
+    void anAnswerForTheScopeNoLongerSelectedIsDropped()
     {
         FeedBackendFixture backend(Kind::Firebase);
         backend.plant(feedFields(QStringLiteral("everybody's"), minute(1), QStringLiteral("SOMEONE")));
@@ -115,7 +146,9 @@ private slots:
         backend.firestore()->delayQueries([](const QJsonObject &query) {
             return query.contains(QStringLiteral("where")) ? 300ms : 0ms;
         });
-        FeedViewModel model(backend.db());
+        CountingStore store(backend.store());
+        FirestoreDB db(std::shared_ptr<FeedStore>(&store, [](FeedStore *) {}), [&backend] { return backend.deviceIdentifier; });
+        FeedViewModel model(db);
         Observer observer(model);
 
         model.feedIsGlobal.set(false);
@@ -123,11 +156,32 @@ private slots:
         model.loadFeed();
         model.feedIsGlobal.set(true);
         model.loadFeed();
+        QTRY_COMPARE(store.answered, 2);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        // Only the global feed, the scope selected, is shown; the history came too late.
+        QCOMPARE(observer.deliveries, 2);
+        QCOMPARE(prompts(observer.last), (QStringList{QStringLiteral("mine"), QStringLiteral("everybody's")}));
+        QVERIFY(!model.loadError.value());
+    }
+
+    void aFailedLoadPublishesItsError()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        backend.plant(feedFields(QStringLiteral("kept"), minute(1), QStringLiteral("SOMEONE")));
+        FeedViewModel model(backend.db());
+        Observer observer(model);
+        model.loadFeed();
+        QTRY_COMPARE(observer.deliveries, 2);
+        backend.breakQueries();
+        model.loadFeed();
+        QTRY_VERIFY(model.loadError.value());
+        QCOMPARE(observer.deliveries, 2); // the list stays
+        QCOMPARE(prompts(observer.last), QStringList{QStringLiteral("kept")});
+        backend.firestore()->answerQueriesWith(std::nullopt);
+        model.loadFeed();
         QTRY_COMPARE(observer.deliveries, 3);
-        QCOMPARE(backend.firestore()->queries().size(), 2);
-        // The history arrived last, so it is shown although the scope is global again.
-        QCOMPARE(prompts(observer.last), QStringList{QStringLiteral("mine")});
-        QVERIFY(model.feedIsGlobal.value());
+        QVERIFY(!model.loadError.value());
     }
 };
 

@@ -8,6 +8,8 @@
 #include "feed/FeedBackendFixture.h"
 #include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/widgets/AlertController.h"
+#include "platform/widgets/BottomPanelPresentation.h"
+#include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/SharePanel.h"
 #include "platform/widgets/Window.h"
@@ -16,6 +18,7 @@
 #include "ui/common/Watermark.h"
 #include "ui/feed/ElidedLabel.h"
 #include "ui/feed/FeedGenerationCell.h"
+#include "ui/feed/FeedMetadata.h"
 #include "ui/generator/PatternView.h"
 
 #include <QCoroTask>
@@ -28,16 +31,16 @@ namespace {
 
 const QDateTime kNow = QDateTime::currentDateTimeUtc();
 
-// A card as wide as a phone, on a screen in a window (the actions present from the screen).
+// A card as wide as a phone (or as given), on a screen in a window (the actions present from the screen).
 struct Card
 {
-    explicit Card(ImageDownloader &images)
+    explicit Card(ImageDownloader &images, int width = 390, int height = 844)
         : screen(new ViewController)
         , cell(new FeedGenerationCell(images, screen))
     {
-        window.resize(390, 844);
+        window.resize(width, height);
         window.setRootViewController(screen);
-        cell->setGeometry(0, 0, 390, FeedGenerationCell::rowHeight(390));
+        cell->setGeometry(0, 0, width, FeedGenerationCell::rowHeight(width));
         window.makeKeyAndVisible();
     }
 
@@ -56,6 +59,22 @@ struct Card
     ViewController *screen;
     FeedGenerationCell *cell;
 };
+
+// The tablet class (or the phone's) for as long as it lives.
+struct DeviceClassGuard
+{
+    explicit DeviceClassGuard(bool tablet)
+    {
+        DeviceClass::overrideForTesting(tablet ? DeviceClass::Idiom::tablet : DeviceClass::Idiom::phone);
+    }
+    ~DeviceClassGuard() { DeviceClass::overrideForTesting(std::nullopt); }
+};
+
+// A card's caption: the prompt in straight quotes, in a direction of its own.
+QString caption(const QString &prompt)
+{
+    return QLatin1Char('"') + QChar(0x2068) + prompt + QChar(0x2069) + QLatin1Char('"');
+}
 
 QColor centreOf(const QImage &picture)
 {
@@ -120,13 +139,18 @@ private slots:
         QTest::newRow("no region") << QStringLiteral("A fox") << QStringLiteral("Normal") << twoHoursAgo << QString()
                                    << QStringLiteral("2 hours ago") << QStringLiteral("Normal");
         QTest::newRow("region written out") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << twoHoursAgo
-                                            << QStringLiteral("United States") << QStringLiteral("2 hours ago in USA🇺🇸")
+                                            << QStringLiteral("United States")
+                                            << QStringLiteral("2 hours ago in USA")
+                                                   + QString::fromUcs4(U"\U0001F1FA\U0001F213\U0001F20E\U0001F219\U0001F20A\U0001F209"
+                                                                       U"\U0001F1C5\U0001F1F8\U0001F219\U0001F206\U0001F219\U0001F20A\U0001F218")
                                             << QStringLiteral("Watercolor");
         QTest::newRow("area code") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << twoHoursAgo
-                                   << QStringLiteral("419") << QStringLiteral("2 hours ago in Latin America")
+                                   << QStringLiteral("419")
+                                   << QStringLiteral("2 hours ago in Latin America") + QString::fromUcs4(U"\U0001F1D9\U0001F1D6\U0001F1DE")
                                    << QStringLiteral("Watercolor");
         QTest::newRow("unknown region") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << twoHoursAgo
-                                        << QStringLiteral("Atlantis") << QStringLiteral("2 hours ago in Atlantis🇦")
+                                        << QStringLiteral("Atlantis")
+                                        << QStringLiteral("2 hours ago in Atlantis") + QString::fromUcs4(U"\U0001F1E6\U0001F219\U0001F211\U0001F206\U0001F213\U0001F219\U0001F20E\U0001F218")
                                         << QStringLiteral("Watercolor");
         QTest::newRow("unknown style") << QStringLiteral("A fox") << QStringLiteral("Pointillism") << twoHoursAgo
                                        << QStringLiteral("DE") << QStringLiteral("2 hours ago in Germany🇩🇪") << QString();
@@ -135,15 +159,21 @@ private slots:
         QTest::newRow("10,000-character prompt") << QString(10000, QLatin1Char('w')) << QStringLiteral("Watercolor")
                                                  << twoHoursAgo << QString() << QStringLiteral("2 hours ago")
                                                  << QStringLiteral("Watercolor");
+        // Another installation's clock may run ahead: what is still to come reads as now.
         QTest::newRow("in the future") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << kNow.addSecs(3 * 3600 + 60)
-                                       << QString() << QStringLiteral("in 3 hours") << QStringLiteral("Watercolor");
+                                       << QString() << QStringLiteral("in 0 seconds") << QStringLiteral("Watercolor");
+        QTest::newRow("far in the future") << QStringLiteral("A fox") << QStringLiteral("Watercolor") << kNow.addYears(7973)
+                                           << QStringLiteral("US") << QStringLiteral("in 0 seconds in USA🇺🇸")
+                                           << QStringLiteral("Watercolor");
         const QDate moon(1969, 7, 20);
         QTest::newRow("before 1970") << QStringLiteral("A fox") << QStringLiteral("Watercolor")
                                      << QDateTime(moon, QTime(20, 17), QTimeZone::utc()) << QString() << yearsAgoSince(moon)
                                      << QStringLiteral("Watercolor");
         QTest::newRow("markup and lines in the region") << QStringLiteral("A fox") << QStringLiteral("Watercolor")
                                                         << twoHoursAgo << QStringLiteral("<b>x</b>\nUS")
-                                                        << QStringLiteral("2 hours ago in <b>x</b>\nUS🇺🇸")
+                                                        << QStringLiteral("2 hours ago in <b>x</b>\nUS")
+                                                               + QString::fromUcs4(U"\U0001F1E1\U0001F207\U0001F1E3\U0001F21D\U0001F1E1"
+                                                                                   U"\U0001F1D4\U0001F207\U0001F1E3\U0001F1AF\U0001F1FA\U0001F1F8")
                                                         << QStringLiteral("Watercolor");
     }
 
@@ -159,7 +189,7 @@ private slots:
         Card card(images);
         card.show(feedItem(prompt, QUrl(), pattern, region.isNull() ? std::nullopt : std::optional<QString>(region), createdAt));
 
-        QCOMPARE(card.cell->captionTextView->text(), QLatin1Char('"') + prompt + QLatin1Char('"'));
+        QCOMPARE(card.cell->captionTextView->text(), caption(prompt));
         QCOMPARE(card.cell->createdAtLabel->text(), line);
         QCOMPARE(card.cell->patternView->isVisibleTo(card.cell), !badge.isEmpty());
         if (!badge.isEmpty())
@@ -169,6 +199,140 @@ private slots:
         const ElidedLabel *label = card.cell->createdAtLabel;
         QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= label->width());
         QVERIFY(!label->shownText().contains(QLatin1Char('\n')));
+    }
+
+    void theFlagShiftsEveryCharacter_data()
+    {
+        QTest::addColumn<QString>("region");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("GB") << QStringLiteral("GB") << QStringLiteral("🇬🇧");
+        QTest::newRow("US") << QStringLiteral("US") << QStringLiteral("🇺🇸");
+        QTest::newRow("lower case") << QStringLiteral("us") << QString::fromUcs4(U"\U0001F21A\U0001F218");
+        QTest::newRow("digits") << QStringLiteral("419") << QString::fromUcs4(U"\U0001F1D9\U0001F1D6\U0001F1DE");
+        // Shifted past U+10FFFF: no character, left out.
+        QTest::newRow("last scalar") << QString::fromUcs4(U"U\U0010FFFFS") << QStringLiteral("🇺🇸");
+        QTest::newRow("first one too far") << QString::fromUcs4(U"U\U000F0E5BS") << QStringLiteral("🇺🇸");
+        QTest::newRow("last one that fits") << QString::fromUcs4(U"\U000F0E5A") << QString::fromUcs4(U"\U0010FFFF");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void theFlagShiftsEveryCharacter()
+    {
+        QFETCH(QString, region);
+        QFETCH(QString, flag);
+        ImageDownloader images;
+        Card card(images);
+        card.show(feedItem(QStringLiteral("A fox"), QUrl(), QStringLiteral("Watercolor"), region, kNow.addSecs(-2 * 3600 - 30)));
+        const QString line = card.cell->createdAtLabel->text();
+        QVERIFY2(line.endsWith(flag), qPrintable(line));
+        QVERIFY(line.startsWith(QStringLiteral("2 hours ago in ")));
+        QCOMPARE(line.size(), QStringLiteral("2 hours ago in ").size() + FeedMetadata::placeText(region).size() + flag.size());
+    }
+
+    void aPromptKeepsItsDirectionToItself()
+    {
+        // A right-to-left override in a prompt turns its own letters around, never the closing quote:
+        // the caption's ink starts and ends with a quote mark, high on the line, not with a letter.
+        ImageDownloader images;
+        Card card(images);
+        card.show(feedItem(QChar(0x202E) + QStringLiteral("abc"), QUrl()));
+        CaptionView *caption = card.cell->captionTextView;
+        QImage shown(caption->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        caption->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRect ink;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY(!ink.isEmpty());
+        const int middle = ink.top() + ink.height() / 2;
+        for (const int x : {ink.left(), ink.left() + 1, ink.right() - 1, ink.right()})
+            for (int y = middle; y <= ink.bottom(); ++y)
+                QVERIFY2(qGray(shown.pixel(x, y)) >= 128, qPrintable(QStringLiteral("ink low in column %1").arg(x)));
+    }
+
+    void tabletButtonsFillTheirRow_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("height");
+        QTest::newRow("phone") << false << 32;
+        QTest::newRow("tablet") << true << 42;
+    }
+
+    void tabletButtonsFillTheirRow()
+    {
+        QFETCH(bool, tablet);
+        QFETCH(int, height);
+        DeviceClassGuard deviceClass(tablet);
+        ImageDownloader images;
+        Card card(images, tablet ? 820 : 390);
+        card.show(feedItem(QStringLiteral("tall buttons"), QUrl()));
+        QCoreApplication::processEvents();
+        QCOMPARE(card.cell->exportButtonView->height(), height);
+        for (RoundedButton *button : {card.cell->regeneratorButton, card.cell->saveButton, card.cell->shareButton}) {
+            QCOMPARE(button->height(), height);
+            QVERIFY(qAbs(button->width() - card.cell->regeneratorButton->width()) <= 1); // equal widths
+        }
+    }
+
+    void buttonsAreFullFacesWithADarkShadow_data()
+    {
+        QTest::addColumn<bool>("tablet");
+        QTest::newRow("phone") << false;
+        QTest::newRow("tablet") << true;
+    }
+
+    void buttonsAreFullFacesWithADarkShadow()
+    {
+        QFETCH(bool, tablet);
+        DeviceClassGuard deviceClass(tablet);
+        ImageDownloader images;
+        Card card(images, tablet ? 820 : 390);
+        card.show(feedItem(QStringLiteral("shadows"), QUrl()));
+        QCoreApplication::processEvents();
+        QImage drawn(card.cell->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        card.cell->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        const QList<std::pair<RoundedButton *, QColor>> faces{{card.cell->regeneratorButton, Qt::white},
+                                                                {card.cell->saveButton, Qt::black},
+                                                                {card.cell->shareButton, QColor(0x3B, 0x82, 0xF6)}};
+        for (const auto &[button, face] : faces) {
+            const QRect frame(button->mapTo(card.cell, QPoint(0, 0)), button->size());
+            const int x = frame.center().x() - frame.width() / 4; // clear of the title
+            // The face reaches the button's last row.
+            QCOMPARE(drawn.pixelColor(x, frame.bottom()), face);
+            QCOMPARE(drawn.pixelColor(x, frame.top()), face);
+            // Below it, the shadow: dark grey, strongest right under the edge, fading with distance.
+            const QColor under = drawn.pixelColor(x, frame.bottom() + 1);
+            const QColor further = drawn.pixelColor(x, frame.bottom() + 4);
+            QVERIFY2(under.lightness() < 190, qPrintable(under.name()));
+            QVERIFY(qAbs(under.red() - under.blue()) <= 2 && qAbs(under.red() - under.green()) <= 2);
+            QVERIFY(further.lightness() > under.lightness());
+            QCOMPARE(drawn.pixelColor(x, frame.bottom() + RoundedButton::kShadowReach + 4), QColor(Qt::white));
+        }
+    }
+
+    void shareCoversTheFullScreenOnATablet()
+    {
+        DeviceClassGuard deviceClass(true);
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images, 820, 1180);
+        card.show(feedItem(QStringLiteral("to share"), server.serve(QStringLiteral("tablet.png"), PictureServer::filled(Qt::magenta))));
+        QTRY_VERIFY(!card.cell->picture().isNull());
+        card.cell->shareButton->click();
+        QTRY_VERIFY(qobject_cast<SharePanel *>(card.screen->topMostViewController()));
+        auto *panel = qobject_cast<SharePanel *>(card.screen->topMostViewController());
+        QVERIFY(dynamic_cast<BottomPanelPresentation *>(panel->presentation()));
+        QTRY_VERIFY(panel->hasAppeared());
+        // Edge to edge, at the bottom of the window, as on a phone; never a sheet in the middle.
+        QWidget *surface = panel->parentWidget();
+        QCOMPARE(surface->width(), 820);
+        QCOMPARE(surface->geometry().bottom(), 1180 - 1);
+        card.screen->dismiss(false);
     }
 
     void aReusedCardShowsNoStaleBadge()
@@ -241,7 +405,7 @@ private slots:
         // No spinner for a picture that is not coming, not even later.
         QVERIFY(!card.cell->isSpinnerScheduled());
         QVERIFY(!card.cell->activityIndicator->isVisible());
-        QCOMPARE(card.cell->captionTextView->text(), QStringLiteral("\"refused\""));
+        QCOMPARE(card.cell->captionTextView->text(), caption(QStringLiteral("refused")));
     }
 
     void aLoopbackServerNotAllowedIsNeverAsked()
@@ -340,7 +504,7 @@ private slots:
         card.show(feedItem(QStringLiteral("blue"), server.serve(QStringLiteral("blue.png"), PictureServer::filled(Qt::blue), 1500ms)));
         QTRY_VERIFY_WITH_TIMEOUT(card.cell->photoImageView->hasImage(), 10000);
         QCOMPARE(shown, QList<QColor>{QColor(Qt::blue)});
-        QCOMPARE(card.cell->captionTextView->text(), QStringLiteral("\"blue\""));
+        QCOMPARE(card.cell->captionTextView->text(), caption(QStringLiteral("blue")));
     }
 
     // The view scales it for drawing off the window's thread (see the image view's test).

@@ -66,11 +66,42 @@ private:
     int m_selected = -1;
 };
 
+// The backend's store, counting the queries it has answered.
+class CountingStore final : public FeedStore
+{
+public:
+    explicit CountingStore(FeedStore &inner)
+        : m_inner(inner)
+    {
+    }
+    int answered = 0;
+
+    QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) override
+    {
+        return m_inner.putObject(std::move(name), std::move(bytes));
+    }
+    QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) override { return m_inner.downloadUrl(std::move(object)); }
+    QCoro::Task<Status> removeObject(QString name) override { return m_inner.removeObject(std::move(name)); }
+    QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) override
+    {
+        return m_inner.addDocument(std::move(collection), std::move(fields));
+    }
+    QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) override
+    {
+        auto documents = co_await m_inner.query(std::move(query));
+        ++answered;
+        co_return documents;
+    }
+
+private:
+    FeedStore &m_inner;
+};
+
 // The feed screen as the first tab of a window the size of a phone.
 struct FeedTab
 {
-    explicit FeedTab(FeedBackendFixture &backend, ViewController *second = new ViewController)
-        : feed(new FeedViewController(backend.db(), backend.downloader()))
+    explicit FeedTab(FeedBackendFixture &backend, ViewController *second = new ViewController, FirestoreDB *db = nullptr)
+        : feed(new FeedViewController(db ? *db : backend.db(), backend.downloader()))
         , tabs(new Tabs(feed, second))
         , publications(feed->feedViewModel.feedGenerations.subscribe(&receiver, [this](const auto &) { ++published; }))
     {
@@ -102,9 +133,10 @@ struct FeedTab
     Subscription publications;
 };
 
+// A card's caption: the prompt in straight quotes, in a direction of its own.
 QString quoted(const QString &text)
 {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return QLatin1Char('"') + QChar(0x2068) + text + QChar(0x2069) + QLatin1Char('"');
 }
 
 // Documents of other installations, a minute apart, newest last.
@@ -232,6 +264,8 @@ private slots:
         QVERIFY(log.lines().first().startsWith(QStringLiteral("error getting posts: ")));
         QVERIFY(!tab.feed->feedViewModel.feedGenerations.value());
         QVERIFY(!tab.feed->feedTableView->backgroundView());
+        // No list, but a word of why.
+        QTRY_VERIFY(tab.feed->errorBanner->isVisible());
     }
 
     void theSpinnerEndsWhenTheModelPublishes()
@@ -255,16 +289,18 @@ private slots:
         QTRY_COMPARE(tab.feed->feedTableView->contentOffset(), 0.0);
     }
 
-    void aFailingServiceKeepsTheListAndTheSpinner_data()
+    void aFailedLoadEndsTheSpinnerAndSaysWhy_data()
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::newRow("error status") << FakeFirestore::error(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("down"), true);
+        QTest::newRow("markup and controls in the reason")
+            << FakeFirestore::error(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("<b>down</b>\n\x1b[2Jagain"), true);
         QTest::newRow("malformed") << FakeResponse::raw("[{\"document\": ", 200, "application/json");
         QTest::newRow("truncated") << FakeResponse::json(QJsonArray{QJsonObject{{QStringLiteral("readTime"), QStringLiteral("x")}}}).truncated();
         QTest::newRow("stalled") << FakeResponse::hang();
     }
 
-    void aFailingServiceKeepsTheListAndTheSpinner()
+    void aFailedLoadEndsTheSpinnerAndSaysWhy()
     {
         QFETCH(FakeResponse, answer);
         FeedBackendFixture backend(Kind::Firebase);
@@ -272,18 +308,26 @@ private slots:
         FeedTab tab(backend);
         QTRY_VERIFY(tab.settled());
         QCOMPARE(tab.rows(), 2);
+        QVERIFY(!tab.feed->errorBanner->isVisible());
         const qsizetype loads = backend.firestore()->queries().size();
         backend.firestore()->answerQueriesWith(answer);
 
         LogCapture log;
         tab.feed->feedTableView->triggerRefresh();
-        QTRY_COMPARE(backend.firestore()->queries().size(), loads + 1);
-        if (answer.mode != FakeResponse::Mode::Hang) {
-            QTRY_VERIFY(!log.lines().isEmpty());
-            QVERIFY(log.lines().first().startsWith(QStringLiteral("error getting posts: ")));
-        }
-        QCoreApplication::processEvents();
         QVERIFY(tab.refreshing());
+        QTRY_COMPARE(backend.firestore()->queries().size(), loads + 1);
+        // A stalled answer ends with the client's time-out.
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.refreshing(), 20000);
+        QVERIFY(log.lines().first().startsWith(QStringLiteral("error getting posts: ")));
+        QLabel *banner = tab.feed->errorBanner;
+        QVERIFY(banner->isVisible());
+        QVERIFY2(banner->text().startsWith(QStringLiteral("The feed could not be loaded. ")), qPrintable(banner->text()));
+        QVERIFY(banner->text().size() > QStringLiteral("The feed could not be loaded. ").size());
+        QCOMPARE(banner->textFormat(), Qt::PlainText);
+        for (const QChar c : banner->text())
+            QVERIFY(c.category() != QChar::Other_Control);
+        QVERIFY(tab.feed->rect().contains(banner->geometry()));
+        // The list on screen stays.
         QCOMPARE(tab.rows(), 2);
         QCOMPARE(tab.captions(), (QStringList{quoted(QStringLiteral("kept 2")), quoted(QStringLiteral("kept 1"))}));
 
@@ -293,40 +337,68 @@ private slots:
         tab.feed->settingsPanel->dismiss(false);
         QTRY_VERIFY(!tab.feed->settingsPanel->presentingViewController());
 
-        // The next load that works ends the spinner.
+        // The next load that works takes the banner away.
         backend.firestore()->answerQueriesWith(std::nullopt);
-        tab.feed->segmentMenu->buttons().at(0)->click();
-        QTRY_VERIFY(!tab.refreshing());
-        QCOMPARE(tab.rows(), 2);
+        plantOthers(backend, {QStringLiteral("new")}, 5);
+        tab.feed->feedTableView->triggerRefresh();
+        QTRY_COMPARE(tab.rows(), 3);
+        QTRY_VERIFY(!banner->isVisible());
+        QVERIFY(!tab.refreshing());
     }
 
-    void theLastAnswerToArriveWins()
+    void anAnswerForTheOldScopeIsDropped()
     {
         FeedBackendFixture backend(Kind::Firebase);
         plantOthers(backend, {QStringLiteral("theirs 1"), QStringLiteral("theirs 2")});
         backend.plant(feedFields(QStringLiteral("mine"), minute(10), *backend.deviceIdentifier));
-        FeedTab tab(backend);
+        CountingStore store(backend.store());
+        FirestoreDB db(std::shared_ptr<FeedStore>(&store, [](FeedStore *) {}), [&backend] { return backend.deviceIdentifier; });
+        FeedTab tab(backend, new ViewController, &db);
         QTRY_VERIFY(tab.settled());
         QCOMPARE(tab.rows(), 3);
 
-        // The history answers at once, the global feed late: switching to the history and straight
-        // back shows the history first, then the global list that arrives last.
-        backend.firestore()->delayQueries([](const QJsonObject &query) { return isHistoryQuery(query) ? 0ms : 800ms; });
-        tab.feed->segmentMenu->buttons().at(1)->click();
-        tab.feed->segmentMenu->buttons().at(0)->click();
-        QTRY_COMPARE(tab.rows(), 1);
-        QTRY_COMPARE(tab.rows(), 3);
-
-        // The other way round: the global feed answers at once and the history arrives last; it is
-        // shown, although the scope is global again.
+        // The history answers late: by then the user is back on the global feed.
         backend.firestore()->delayQueries([](const QJsonObject &query) { return isHistoryQuery(query) ? 800ms : 0ms; });
-        const qsizetype loads = backend.firestore()->queries().size();
+        const int answered = store.answered;
+        const int published = tab.published;
         tab.feed->segmentMenu->buttons().at(1)->click();
         tab.feed->segmentMenu->buttons().at(0)->click();
-        QTRY_COMPARE(backend.firestore()->queries().size(), loads + 2);
-        QTRY_COMPARE(tab.rows(), 1);
+        QTRY_COMPARE(store.answered, answered + 2);
+        // The answers' turns of the main queue have passed.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
         QVERIFY(tab.feed->feedViewModel.feedIsGlobal.value());
-        QCOMPARE(tab.captions(), QStringList{quoted(QStringLiteral("mine"))});
+        QCOMPARE(tab.published, published + 1);
+        QCOMPARE(tab.rows(), 3);
+        QCOMPARE(tab.captions().first(), quoted(QStringLiteral("mine")));
+    }
+
+    void aScopeChangeScrollsToTheTop()
+    {
+        FeedBackendFixture backend(Kind::Firebase);
+        plantOthers(backend, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        for (int i = 0; i < 4; ++i)
+            backend.plant(feedFields(QStringLiteral("mine %1").arg(i), minute(10 + i), *backend.deviceIdentifier));
+        FeedTab tab(backend);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 8);
+        TableView *table = tab.feed->feedTableView;
+        table->setContentOffset(900);
+        QCOMPARE(table->contentOffset(), 900.0);
+
+        // The history is long enough to stay scrolled: only the switch itself goes back to the top.
+        backend.firestore()->delayQueries([](const QJsonObject &query) { return isHistoryQuery(query) ? 1500ms : 0ms; });
+        tab.feed->segmentMenu->buttons().at(1)->click();
+        QTRY_COMPARE(table->contentOffset(), 0.0);
+        QTRY_COMPARE(tab.rows(), 4);
+        QVERIFY(table->maximumContentOffset() > 900);
+        QCOMPARE(table->contentOffset(), 0.0);
+
+        // And back.
+        table->setContentOffset(900);
+        tab.feed->segmentMenu->buttons().at(0)->click();
+        QTRY_COMPARE(tab.rows(), 8);
+        QTRY_COMPARE(table->contentOffset(), 0.0);
     }
 
     void scrollingBackToTheTop()
@@ -460,6 +532,27 @@ private slots:
                 pressed = event.value(QStringLiteral("properties")).toObject();
         QCOMPARE(pressed.value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
         QCOMPARE(pressed.value(QStringLiteral("prompt")).toString(), QStringLiteral("A red fox in the snow"));
+    }
+
+    void runAgainWithAnEndlessPromptTakesItsStart()
+    {
+        // One long word: laid out as it came, it would hold the window for minutes.
+        const QString endless(1'000'000, QLatin1Char('w'));
+        FeedBackendFixture backend(Kind::Embedded);
+        backend.plant(feedFields(endless, minute(1), QStringLiteral("SOMEBODY-ELSE")));
+        auto *generator = new GeneratorViewController;
+        FeedTab tab(backend, generator);
+        QTRY_VERIFY(tab.settled());
+        QCOMPARE(tab.rows(), 1);
+        QCOMPARE(tab.card(0)->feedGeneration->prompt.size(), endless.size());
+
+        tab.card(0)->regeneratorButton->click();
+        QCOMPARE(tab.tabs->selectedIndex(), 1);
+        QCOMPARE(generator->promptInputBar->text(), endless.left(4000));
+        QTRY_VERIFY(generator->promptInputBar->textView()->hasFocus());
+        // The bar still grows to its five lines and no further.
+        QVERIFY(generator->promptInputBar->height() > InputBar::kRestingHeight);
+        QVERIFY(generator->promptInputBar->height() < tab.window.height() / 2);
     }
 
     void keyboardRefreshesAndScrolls()

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLabel>
+#include <QRawFont>
+#include <QTextLayout>
 
 class TestFonts : public QObject
 {
@@ -90,6 +93,32 @@ private slots:
             for (int x = 0; x < shot.width(); ++x)
                 coloured += QColor(shot.pixel(x, y)).hsvSaturation() > 120;
         QVERIFY2(coloured > 20, "the wand is drawn in grey");
+    }
+
+    void arabicIsDrawnInAnArabicFace_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("caption, italic 14") << Fonts::system(14, QFont::Normal, true);
+        QTest::newRow("button, bold 17") << Fonts::system(17, QFont::Bold);
+        QTest::newRow("title face") << Fonts::named(QStringLiteral("SignPainter"), 36);
+    }
+
+    void arabicIsDrawnInAnArabicFace()
+    {
+        QFETCH(QFont, font);
+        // Prompts come in any script; the packages bring an Arabic face and the fonts reach it.
+        QVERIFY2(QFontDatabase::hasFamily(QStringLiteral("Amiri")), "fonts-hosny-amiri is not installed");
+        QTextLayout layout(QStringLiteral("منارة"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun &run : runs) {
+            QCOMPARE(run.rawFont().familyName(), QStringLiteral("Amiri"));
+            for (const quint32 glyph : run.glyphIndexes())
+                QVERIFY(glyph != 0); // no empty boxes
+        }
     }
 };
 

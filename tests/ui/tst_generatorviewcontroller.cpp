@@ -530,10 +530,10 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<bool>("sendable");
         QString longPrompt;
-        while (longPrompt.size() < 10000)
+        while (longPrompt.size() < 4000)
             longPrompt += QStringLiteral("a lighthouse on a cliff above a stormy sea, ");
-        longPrompt.truncate(10000);
-        QTest::newRow("10,000 characters") << longPrompt << true;
+        longPrompt.truncate(4000);
+        QTest::newRow("4,000 characters, the most the field takes") << longPrompt << true;
         QTest::newRow("emoji") << QStringLiteral("🦊🌕 a fox 👩‍🚀 in space 🇮🇹") << true;
         QTest::newRow("right to left") << QStringLiteral("منارة على جرف فوق بحر عاصف") << true;
         QTest::newRow("mixed directions") << QStringLiteral("a lighthouse מגדלור at dusk") << true;

@@ -5,6 +5,7 @@
 #include "platform/widgets/Window.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
@@ -313,6 +314,61 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), enables ? 1 : 0);
         if (enables)
             QCOMPARE(sent.first().first().toString(), text);
+    }
+
+    void aBoundedBarHoldsNoMoreThanItsLength_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString endless(1'000'000, QLatin1Char('w'));
+        const QString words = QStringLiteral("a word ").repeated(1000);
+        for (const char *way : {"set", "paste", "commit"}) {
+            const QString name = QString::fromLatin1(way);
+            QTest::addRow("%s one endless word", way) << name << endless << endless.left(4000);
+            QTest::addRow("%s many words", way) << name << words << words.left(4000);
+            // An emoji across the bound goes whole or not at all.
+            const QString edge = QString(3999, QLatin1Char('x')) + QStringLiteral("🐉tail");
+            QTest::addRow("%s emoji at the bound", way) << name << edge << QString(3999, QLatin1Char('x'));
+            QTest::addRow("%s short", way) << name << QStringLiteral("a fox") << QStringLiteral("a fox");
+        }
+    }
+
+    void aBoundedBarHoldsNoMoreThanItsLength()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        m_bar->setMaximumLength(4000);
+        if (way == QLatin1String("set")) {
+            m_bar->setText(text);
+        } else if (way == QLatin1String("paste")) {
+            QApplication::clipboard()->setText(text);
+            m_bar->textView()->paste();
+        } else {
+            commit(m_bar->textView(), text);
+        }
+        QCOMPARE(m_bar->text().size(), kept.size());
+        QCOMPARE(m_bar->text(), kept);
+        // Full: typing adds nothing more, and the bar keeps its five lines at most.
+        if (kept.size() == 4000) {
+            QTest::keyClicks(m_bar->textView(), QStringLiteral("more"));
+            QCOMPARE(m_bar->text(), kept);
+        }
+        QVERIFY(m_bar->height() < m_screen->height() / 2);
+        QCOMPARE(m_bar->geometry().bottom(), m_screen->height() - 1);
+    }
+
+    void anEndlessWordIsLaidOutInTime()
+    {
+        // Without a bound: the view takes a million letters of one word as they are, and the bar
+        // still shows its five lines. (Fitting each line at a word boundary first would take minutes.)
+        const QString endless(1'000'000, QLatin1Char('w'));
+        m_bar->setText(endless);
+        QCOMPARE(m_bar->text().size(), endless.size());
+        QVERIFY(m_bar->height() < m_screen->height() / 2);
+        m_bar->setText(QStringLiteral("short again"));
+        QTRY_COMPARE(m_bar->height(), 50);
     }
 
     void focusAndNames()

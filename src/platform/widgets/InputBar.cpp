@@ -7,6 +7,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +36,31 @@ constexpr int kFieldRadius = 18;
 constexpr int kDocumentMargin = 2;
 constexpr int kTextPixels = 16;
 constexpr quint64 kScrollGestureGapMs = 300;
+// A word longer than this is broken anywhere: fitting a very long word at word boundaries first costs
+// the text layout time that grows with the square of its length.
+constexpr qsizetype kLongestWrappedWord = 80;
+
+// Whether the text has a word too long to wrap at word boundaries.
+bool hasLongWord(QStringView text)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c.isPunct() ? 0 : run + 1;
+        if (run > kLongestWrappedWord)
+            return true;
+    }
+    return false;
+}
+
+// Where a text may be cut to at most `length` characters without splitting a surrogate pair.
+qsizetype cutPosition(const QString &text, qsizetype length)
+{
+    if (length <= 0)
+        return 0;
+    if (text.size() <= length)
+        return text.size();
+    return text.at(length - 1).isHighSurrogate() ? length - 1 : length;
+}
 
 const QColor kFieldFill(0xF2, 0xF2, 0xF7);
 const QColor kFieldBorder(0x3C, 0x3C, 0x43, 0x1F);
@@ -147,6 +174,60 @@ private:
     int m_step = 0;
 };
 
+// The text view: what is pasted or dropped is cut to the room left before it reaches the layout, so
+// a huge clipboard costs no more than a full view.
+class InputBar::TextView final : public QPlainTextEdit
+{
+public:
+    explicit TextView(InputBar *bar)
+        : QPlainTextEdit(bar)
+        , m_bar(bar)
+    {
+    }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (!source || !source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        const QString text = fitted(source->text());
+        m_bar->prepareWrapFor(text);
+        insertPlainText(text);
+        ensureCursorVisible();
+    }
+
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        const QString text = fitted(event->commitString());
+        if (text.size() == event->commitString().size()) {
+            m_bar->prepareWrapFor(text);
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(text, event->replacementStart(), event->replacementLength());
+        m_bar->prepareWrapFor(text);
+        QPlainTextEdit::inputMethodEvent(&cut);
+        event->accept();
+    }
+
+private:
+    // What of an insertion fits in the room the bound leaves beside the text that stays.
+    QString fitted(const QString &text) const
+    {
+        const int limit = m_bar->maximumLength();
+        if (limit <= 0)
+            return text;
+        const QTextCursor cursor = textCursor();
+        const int kept = document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+        return text.left(cutPosition(text, qMax(0, limit - kept)));
+    }
+
+    InputBar *m_bar;
+};
+
 InputBar::InputBar(QWidget *parent)
     : QWidget(parent)
 {
@@ -157,7 +238,7 @@ InputBar::InputBar(QWidget *parent)
     colours.setColor(QPalette::PlaceholderText, QColor(0x3C, 0x3C, 0x43, 0x73));
     setPalette(colours);
 
-    m_textView = new QPlainTextEdit(this);
+    m_textView = new TextView(this);
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setBackgroundVisible(false);
     m_textView->viewport()->setAutoFillBackground(false);
@@ -183,9 +264,13 @@ InputBar::InputBar(QWidget *parent)
     setSendTitle(Localization::text("Send"));
 
     connect(m_textView, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_cutting)
+            return;
+        enforceMaximumLength();
         if (!m_settingText)
             m_sendButton->setEnabled(hasContent());
         updateTextDirection();
+        updateWrapMode();
         updateHeight();
     });
     connect(m_sendButton, &QAbstractButton::clicked, this, &InputBar::press);
@@ -205,9 +290,32 @@ QString InputBar::text() const
 void InputBar::setText(const QString &text)
 {
     m_settingText = true;
-    m_textView->setPlainText(text);
+    const QString kept = m_maximumLength > 0 ? text.left(cutPosition(text, m_maximumLength)) : text;
+    prepareWrapFor(kept);
+    m_textView->setPlainText(kept);
     m_settingText = false;
     m_textView->moveCursor(QTextCursor::End);
+}
+
+void InputBar::setMaximumLength(int characters)
+{
+    m_maximumLength = qMax(0, characters);
+    enforceMaximumLength();
+}
+
+void InputBar::enforceMaximumLength()
+{
+    QTextDocument *document = m_textView->document();
+    // The count includes the paragraph separator after the last block.
+    if (m_maximumLength <= 0 || document->characterCount() - 1 <= m_maximumLength)
+        return;
+    const qsizetype cut = cutPosition(document->toPlainText(), m_maximumLength);
+    m_cutting = true;
+    QTextCursor cursor(document);
+    cursor.setPosition(int(cut));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_cutting = false;
 }
 
 QString InputBar::placeholder() const
@@ -328,6 +436,24 @@ void InputBar::updateTextDirection()
     // The plain layout takes the alignment as it stands: right means the right edge.
     option.setAlignment(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
     document->setDefaultTextOption(option);
+}
+
+void InputBar::prepareWrapFor(QStringView incoming)
+{
+    // Before a long word reaches the layout, not after it has been laid out the slow way.
+    if (m_textView->wordWrapMode() != QTextOption::WrapAnywhere && hasLongWord(incoming))
+        m_textView->setWordWrapMode(QTextOption::WrapAnywhere);
+}
+
+void InputBar::updateWrapMode()
+{
+    // Words wrap at their boundaries; a text with a word too long for that wraps anywhere.
+    bool longWord = false;
+    for (QTextBlock block = m_textView->document()->begin(); block.isValid() && !longWord; block = block.next())
+        longWord = hasLongWord(block.text());
+    const QTextOption::WrapMode wanted = longWord ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (m_textView->wordWrapMode() != wanted)
+        m_textView->setWordWrapMode(wanted);
 }
 
 int InputBar::textHeight() const

@@ -30,8 +30,12 @@ public:
     ~InputBar() override;
 
     QString text() const;
-    // Replaces the text; the send button keeps its state.
+    // Replaces the text (cut to the maximum length); the send button keeps its state.
     void setText(const QString &text);
+    // The most characters the view holds (0: no bound); longer texts, typed, pasted or set, are cut
+    // at the end.
+    void setMaximumLength(int characters);
+    int maximumLength() const { return m_maximumLength; }
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
 
@@ -71,10 +75,14 @@ protected:
 
 private:
     class SendButton;
+    class TextView;
 
     bool hasContent() const;
     void press();
     void updateTextDirection();
+    void updateWrapMode();
+    void prepareWrapFor(QStringView incoming);
+    void enforceMaximumLength();
     int textHeight() const;
     int barHeight() const;
     void updateHeight();
@@ -90,6 +98,8 @@ private:
     SendButton *m_sendButton = nullptr;
     QWidget *m_pinnedTo = nullptr;
     bool m_settingText = false;
+    bool m_cutting = false;
+    int m_maximumLength = 0;
     // A touch drag over the text view.
     bool m_touchTracking = false;
     bool m_touchSwiped = false;

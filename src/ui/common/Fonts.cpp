@@ -17,10 +17,12 @@ const auto kSans = {"Inter"};
 const auto kScript = {"Dancing Script", "DancingScript"};
 const auto kHelvetica = {"Liberation Sans", "Arimo", "Inter"};
 const char *const kEmoji = "Noto Color Emoji";
+// Prompts come from everybody: Arabic script needs a face of its own, which none of the above has.
+const auto kArabic = {"Amiri", "Noto Naskh Arabic", "Noto Sans Arabic"};
 
 struct Faces
 {
-    QString sans, script, helvetica, emoji;
+    QString sans, script, helvetica, emoji, arabic;
 };
 
 // Looked up among the installed families by name: QFontDatabase::hasFamily would first ask fontconfig
@@ -42,6 +44,7 @@ Faces resolve()
     faces.script = firstInstalled(installed, kScript, faces.sans);
     faces.helvetica = firstInstalled(installed, kHelvetica, faces.sans);
     faces.emoji = firstInstalled(installed, {kEmoji}, QString());
+    faces.arabic = firstInstalled(installed, kArabic, QString());
     return faces;
 }
 
@@ -52,13 +55,15 @@ const Faces &faces()
 }
 
 // A font of a face with the colour emoji face behind it, so that emoji in a text are drawn in colour
-// rather than by whatever monochrome face the fallback would find. Only installed faces are listed:
+// rather than by whatever monochrome face the fallback would find, and the Arabic face behind that. Only installed faces are listed:
 // a missing first face must not hand the text to the emoji face.
 QFont face(const QString &family, QFont::StyleHint hint)
 {
     QStringList families{family};
     if (!faces().emoji.isEmpty())
         families.append(faces().emoji);
+    if (!faces().arabic.isEmpty())
+        families.append(faces().arabic);
     QFont font(family);
     font.setFamilies(families);
     font.setStyleHint(hint);

@@ -54,7 +54,7 @@ void save(const QImage &picture, const Origin &origin, ViewController *from)
     saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source}, from);
 }
 
-void shareApp(const QImage &picture, const QStringList &texts, ViewController *from)
+void shareApp(const QImage &picture, const QStringList &texts, ViewController *from, ShareStyle style)
 {
     if (!from)
         return;
@@ -66,7 +66,7 @@ void shareApp(const QImage &picture, const QStringList &texts, ViewController *f
     const QImage preview = picture.isNull() ? ImageAssets::image(QStringLiteral("appstore.png")) : picture;
     auto *panel = new SharePanel(items, LinkPreview{QStringLiteral("Pixovera"), store, preview});
     panel->setLinkOpener([](const QUrl &url) { UrlOpener::shared().open(url); });
-    panel->presentFrom(from->topMostViewController(), DeviceClass::isTablet());
+    panel->presentFrom(from->topMostViewController(), style == ShareStyle::sheetOnTablet && DeviceClass::isTablet());
 }
 
 } // namespace PictureActions

@@ -29,8 +29,13 @@ void save(const QImage &picture, const Origin &origin, ViewController *from);
 // The picture as saved: watermarked unless the user switched the watermark off.
 QImage pictureToSave(const QImage &picture);
 
+// How the share panel comes up: as a sheet on a tablet (a phone always gets the full screen), or over
+// the full screen on every device.
+enum class ShareStyle { sheetOnTablet, fullScreen };
+
 // Shares the store page link and the given texts, previewed with the picture (or "appstore.png"
 // without one), from `from`.
-void shareApp(const QImage &picture, const QStringList &texts, ViewController *from);
+void shareApp(const QImage &picture, const QStringList &texts, ViewController *from,
+              ShareStyle style = ShareStyle::sheetOnTablet);
 
 } // namespace PictureActions

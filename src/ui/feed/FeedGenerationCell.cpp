@@ -18,6 +18,7 @@
 #include "ui/generator/PatternView.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -84,6 +85,9 @@ FeedGenerationCell::FeedGenerationCell(ImageDownloader &images, QWidget *parent)
     for (RoundedButton *button : {regeneratorButton, saveButton, shareButton}) {
         button->setTitleFont(Fonts::system(17, QFont::Bold));
         button->setCornerRadius(8);
+        button->setCastsShadow(true);
+        // Equal widths whatever the titles, and the row's full height.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         buttons->addWidget(button, 1);
     }
     regeneratorButton->setToolTip(Localization::text("Write this prompt on the generator tab"));
@@ -136,6 +140,14 @@ int FeedGenerationCell::rowHeight(int width)
     return 10 + pictureHeight(width) + 1 + 20 + 6 + 55 + 10 + buttonRowHeight() + bottomInset();
 }
 
+void FeedGenerationCell::paintEvent(QPaintEvent *event)
+{
+    TableViewCell::paintEvent(event);
+    // The buttons' shadows fall below their row, into the card's bottom margin.
+    QPainter painter(this);
+    RoundedButton::paintShadows(painter, this);
+}
+
 void FeedGenerationCell::resizeEvent(QResizeEvent *event)
 {
     TableViewCell::resizeEvent(event);
@@ -174,7 +186,9 @@ void FeedGenerationCell::configure()
         }
     }
 
-    captionTextView->setText(QLatin1Char('"') + item.prompt + QLatin1Char('"'));
+    // The prompt keeps its own direction inside an isolate: a right-to-left override in it cannot turn
+    // the closing quote, or anything else on the card, around.
+    captionTextView->setText(QLatin1Char('"') + QChar(0x2068) + item.prompt + QChar(0x2069) + QLatin1Char('"'));
     createdAtLabel->setText(FeedMetadata::createdAtText(item.createdAt, item.region, QDateTime::currentDateTime()));
 
     // A style this catalogue does not know shows no badge rather than the last card's.
@@ -185,7 +199,7 @@ void FeedGenerationCell::configure()
     } else {
         patternView->hide();
     }
-    setAccessibleName(captionTextView->text().left(200));
+    setAccessibleName((QLatin1Char('"') + item.prompt + QLatin1Char('"')).left(200));
     photoImageView->setAccessibleDescription(item.prompt.left(200));
     layout->activate();
 }
@@ -260,5 +274,6 @@ void FeedGenerationCell::shareImage()
     if (m_picture.isNull())
         return;
     Analytics::track(AnalyticsEvents::shareImageFeedPressed);
-    PictureActions::shareApp(m_picture, {}, ViewController::nearest(this));
+    // Over the full screen on every device, never as a sheet.
+    PictureActions::shareApp(m_picture, {}, ViewController::nearest(this), PictureActions::ShareStyle::fullScreen);
 }

@@ -66,6 +66,7 @@ public:
     static int pictureHeight(int width);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -9,6 +9,7 @@ namespace FeedMetadata {
 namespace {
 
 constexpr char32_t kRegionalIndicatorShift = 127397; // 'A' + this is REGIONAL INDICATOR SYMBOL LETTER A
+constexpr char32_t kLastScalar = 0x10FFFF;
 
 } // namespace
 
@@ -24,10 +25,11 @@ QString flag(const QString &region)
 {
     QString symbols;
     for (const char32_t scalar : region.toUcs4()) {
-        if (scalar < U'A' || scalar > U'Z')
+        const char32_t shifted = scalar + kRegionalIndicatorShift;
+        // Past the last scalar or among the surrogates there is no character to draw.
+        if (shifted > kLastScalar || (shifted >= 0xD800 && shifted <= 0xDFFF))
             continue;
-        const char32_t indicator = scalar + kRegionalIndicatorShift;
-        symbols += QString::fromUcs4(&indicator, 1);
+        symbols += QString::fromUcs4(&shifted, 1);
     }
     return symbols;
 }
@@ -35,7 +37,8 @@ QString flag(const QString &region)
 QString createdAtText(const QDateTime &createdAt, const std::optional<QString> &region, const QDateTime &now,
                       const QLocale &locale)
 {
-    const QString time = RelativeTime::format(createdAt, now, locale);
+    // A date still to come (a wrong clock elsewhere) reads as now, not as "in 7,973 years".
+    const QString time = RelativeTime::format(createdAt.isValid() && now.isValid() && createdAt > now ? now : createdAt, now, locale);
     if (!region)
         return time;
     return time + Localization::text(" in ") + placeText(*region, locale) + flag(*region);

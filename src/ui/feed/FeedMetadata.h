@@ -10,7 +10,7 @@
 namespace FeedMetadata {
 
 // "2 hours ago" alone without a region; with one, " in ", the place and the region's flag
-// ("2 hours ago in United Kingdom🇬🇧").
+// ("2 hours ago in United Kingdom🇬🇧"). A moment after now counts as now.
 QString createdAtText(const QDateTime &createdAt, const std::optional<QString> &region, const QDateTime &now,
                       const QLocale &locale = QLocale());
 
@@ -18,8 +18,8 @@ QString createdAtText(const QDateTime &createdAt, const std::optional<QString> &
 // when it names no region.
 QString placeText(const QString &region, const QLocale &locale = QLocale());
 
-// The region's letters as regional-indicator symbols ("GB" draws the British flag). Only A to Z have
-// such a symbol; anything else in the text is left out, so odd regions draw no stray signs.
+// Every character of the region shifted from the letters A to Z onto the regional-indicator symbols
+// ("GB" draws the British flag); one shifted past the last Unicode scalar is left out.
 QString flag(const QString &region);
 
 } // namespace FeedMetadata

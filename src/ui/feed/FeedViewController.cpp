@@ -30,6 +30,19 @@ constexpr int kSegmentHeight = 32;
 constexpr int kGearSide = 32;
 constexpr int kGearInset = 10;
 constexpr int kListTop = 40;
+constexpr int kBannerInset = 15;
+constexpr qsizetype kReasonLength = 200;
+
+// A reason fit for one short paragraph: no line breaks or other controls, and not too long.
+QString shownReason(const QString &reason)
+{
+    QString text;
+    for (const QChar c : reason.left(kReasonLength))
+        text += c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ? QLatin1Char(' ') : c;
+    if (reason.size() > kReasonLength)
+        text += QStringLiteral("…");
+    return text.simplified();
+}
 
 // The desktop has no status bar to keep clear; the top row keeps the generator tab's margin.
 int safeAreaTop()
@@ -51,6 +64,7 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     , settingsPanel(new SettingsViewController(this))
     , segmentMenu(new AnimatedSegmentControl(this))
     , emptyLabel(new QLabel)
+    , errorBanner(new QLabel(this))
     , m_images(images)
 {
     setAccessibleName(Localization::text("Feed"));
@@ -76,6 +90,14 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     emptyLabel->setContentsMargins(24, 0, 24, 0);
     emptyLabel->setParent(feedTableView);
     emptyLabel->hide();
+
+    // The reason may come from a service: shown as plain text, never as markup.
+    errorBanner->setTextFormat(Qt::PlainText);
+    errorBanner->setAlignment(Qt::AlignCenter);
+    errorBanner->setWordWrap(true);
+    errorBanner->setFont(Fonts::system(13));
+    errorBanner->setStyleSheet(QStringLiteral("color: #7A2E0E; background: #FEF0E7; border-radius: 8px; padding: 6px 10px;"));
+    errorBanner->hide();
 }
 
 FeedViewController::~FeedViewController() = default;
@@ -90,6 +112,10 @@ void FeedViewController::viewDidLoad()
     cancellable = feedViewModel.feedGenerations.subscribe(this, [this](const std::optional<QList<FeedGeneration>> &) {
         // One more turn of the main queue before the list changes on screen.
         Dispatch::onQueue(this, [this] { feedChanged(); });
+    });
+
+    errorCancellable = feedViewModel.loadError.subscribe(this, [this](const std::optional<Error> &) {
+        Dispatch::onQueue(this, [this] { loadErrorChanged(); });
     });
 
     feedTableView->setDataSource(this);
@@ -136,6 +162,9 @@ void FeedViewController::layoutTop()
     segmentMenu->setGeometry((width() - kSegmentWidth) / 2, top, kSegmentWidth, kSegmentHeight);
     if (feedbackButton)
         feedbackButton->setGeometry(width() - kGearInset - kGearSide, top, kGearSide, kGearSide);
+    const int bannerWidth = qMax(0, width() - 2 * kBannerInset);
+    errorBanner->setGeometry(kBannerInset, top + kListTop, bannerWidth, errorBanner->heightForWidth(bannerWidth));
+    errorBanner->raise();
 }
 
 void FeedViewController::viewDidAppear()
@@ -195,6 +224,21 @@ void FeedViewController::feedChanged()
         return;
     feedTableView->reloadData();
     updateEmptyState();
+}
+
+void FeedViewController::loadErrorChanged()
+{
+    // A load has ended: the spinner stops whether or not it brought a list.
+    if (refreshControl && refreshControl->isRefreshing())
+        refreshControl->endRefreshing();
+    const std::optional<Error> &error = feedViewModel.loadError.value();
+    if (!error) {
+        errorBanner->hide();
+        return;
+    }
+    errorBanner->setText(Localization::text("The feed could not be loaded.") + QLatin1Char(' ') + shownReason(error->describe()));
+    layoutTop();
+    errorBanner->show();
 }
 
 void FeedViewController::updateEmptyState()

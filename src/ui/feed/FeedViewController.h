@@ -18,7 +18,9 @@ class TableView;
 // The first tab: everybody's generations ("Global") or this installation's own ("My History") as a
 // list of cards, switched at the top. The list is loaded when the screen is made, each time it
 // appears, on pull-to-refresh (or F5 / Ctrl+R) and after a switch; the refresh spinner turns until the
-// model publishes a list. A hint shows when the list is empty; the gear opens the settings panel.
+// model publishes a list or its failure. A failed load keeps the list on screen and says why in a
+// banner over its top until a load succeeds. A hint shows when the list is empty; the gear opens the
+// settings panel.
 class FeedViewController final : public ViewController, public TableViewDataSource, public TableViewDelegate
 {
     Q_OBJECT
@@ -31,11 +33,14 @@ public:
 
     FeedViewModel feedViewModel;
     Subscription cancellable;
+    Subscription errorCancellable;
     TableView *feedTableView;
     QToolButton *feedbackButton = nullptr; // the gear: it opens the settings
     SettingsViewController *settingsPanel;
     AnimatedSegmentControl *segmentMenu;
     QLabel *emptyLabel;
+    // Why the last load failed; hidden while the last load worked.
+    QLabel *errorBanner;
     RefreshControl *refreshControl = nullptr;
 
     // The tab controller's feed item was tapped (also while selected): back to the top, animated.
@@ -61,6 +66,7 @@ protected:
 private:
     void scopeChanged(int index);
     void feedChanged();
+    void loadErrorChanged();
     void updateEmptyState();
     void layoutTop();
 

@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -71,6 +72,7 @@ GeneratorView::GeneratorView(QWidget *parent)
     for (RoundedButton *button : {regeneratorButton, improveButton, saveButton, shareButton}) {
         button->setTitleFont(Fonts::system(15, QFont::Bold));
         button->setCornerRadius(8);
+        button->setCastsShadow(true);
     }
     regeneratorButton->setToolTip(Localization::text("Put this prompt back into the prompt field"));
     improveButton->setToolTip(Localization::text("Describe how to improve this picture"));
@@ -110,6 +112,13 @@ GeneratorView::GeneratorView(QWidget *parent)
 }
 
 GeneratorView::~GeneratorView() = default;
+
+void GeneratorView::paintEvent(QPaintEvent *)
+{
+    // The result buttons' shadows fall below their row, into the space under it.
+    QPainter painter(this);
+    RoundedButton::paintShadows(painter, this);
+}
 
 void GeneratorView::bind()
 {

@@ -57,6 +57,7 @@ public:
     bool isLoadingShown() const;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -92,6 +92,7 @@ void GeneratorViewController::viewDidLoad()
     promptInputBar->setPlaceholder(Localization::text(kFirstPlaceholder));
     promptInputBar->setSendTitle(Localization::text("Generate"));
     promptInputBar->setSendTitleColor(kAccent);
+    promptInputBar->setMaximumLength(kMaximumPromptLength);
     connect(promptInputBar, &InputBar::sendPressed, this, &GeneratorViewController::generate);
     connect(promptInputBar, &InputBar::swiped, this, [this] {
         promptInputBar->endEditing();

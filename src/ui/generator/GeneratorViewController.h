@@ -70,6 +70,9 @@ public:
     static QStringList resetPlaceholders();
     static constexpr auto kFirstPlaceholder = "Start writing your first prompt here";
     static constexpr auto kTitle = "Pixovera🪄";
+    // The longest prompt the field takes, typed, pasted or run again from the feed: longer ones are
+    // cut, so that a feed item with an endless prompt cannot stall the window.
+    static constexpr int kMaximumPromptLength = 4000;
 
     // HapticCarouselDataSource
     int numberOfItems(HapticCarousel *carousel) const override;
