@@ -71,6 +71,9 @@ public:
     static constexpr auto kFirstPlaceholder = "Start writing your first prompt here";
     static constexpr auto kTitle = "Pixovera🪄";
 
+    // The prompt: the keys go back to it when a panel or alert over the screen closes.
+    QWidget *preferredFocusWidget() const override;
+
     // HapticCarouselDataSource
     int numberOfItems(HapticCarousel *carousel) const override;
     PatternSelectorCell *cellForItem(HapticCarousel *carousel, int item) override;
