@@ -2,11 +2,78 @@
 
 #include "app/TabBarItem.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
+
+namespace {
+
+// Screen readers read the bar as a list of page tabs, the shown one selected; pressing a tab taps it.
+class TabListAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TabListAccessible(TabBar *bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList)
+    {
+    }
+};
+
+class TabAccessible final : public QAccessibleWidget
+{
+public:
+    explicit TabAccessible(TabBarItem *item)
+        : QAccessibleWidget(item, QAccessible::PageTab)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return item()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = item()->isSelected();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            item()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TabBarItem *item() const { return static_cast<TabBarItem *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
+{
+    if (auto *bar = qobject_cast<TabBar *>(object))
+        return new TabListAccessible(bar);
+    if (auto *item = qobject_cast<TabBarItem *>(object))
+        return new TabAccessible(item);
+    return nullptr;
+}
+
+} // namespace
 
 TabBar::TabBar(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedHeight(kHeight);
     setAccessibleName(QStringLiteral("Tabs"));
@@ -33,6 +100,10 @@ void TabBar::setSelectedIndex(int index)
     m_selected = index;
     for (int i = 0; i < m_items.size(); ++i)
         m_items.at(i)->setSelected(i == index);
+    if (QAccessible::isActive() && item(index)) {
+        QAccessibleEvent event(item(index), QAccessible::Selection);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TabBar::setTintColor(const QColor &color)

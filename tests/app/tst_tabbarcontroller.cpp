@@ -7,6 +7,9 @@
 #include "platform/widgets/KeyframeCurve.h"
 #include "platform/widgets/Window.h"
 
+#include <QAccessible>
+#include <QVariantAnimation>
+
 namespace {
 
 class JournalScreen final : public ViewController
@@ -104,6 +107,33 @@ private Q_SLOTS:
         QCOMPARE(m_hooks, QStringList({QStringLiteral("feed")}));
     }
 
+    // A screen reader meets a list of page tabs named by their titles, the shown one selected, and
+    // switches tabs by pressing one.
+    void readsAsPageTabs()
+    {
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(m_tabs->tabBar());
+        QVERIFY(bar);
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        QCOMPARE(bar->childCount(), 2);
+        QAccessibleInterface *feed = bar->child(0);
+        QAccessibleInterface *generate = bar->child(1);
+        QCOMPARE(feed->role(), QAccessible::PageTab);
+        QCOMPARE(generate->role(), QAccessible::PageTab);
+        QCOMPARE(feed->text(QAccessible::Name), QStringLiteral("Feed"));
+        QCOMPARE(generate->text(QAccessible::Name), QStringLiteral("Generate"));
+        QVERIFY(feed->state().selectable);
+        QVERIFY(!feed->state().selected);
+        QVERIFY(generate->state().selected);
+
+        QVERIFY(feed->actionInterface());
+        QVERIFY(feed->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        feed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(m_tabs->selectedIndex(), 0);
+        QCOMPARE(m_hooks, QStringList({QStringLiteral("feed")}));
+        QVERIFY(feed->state().selected);
+        QVERIFY(!generate->state().selected);
+    }
+
     void bounceKeyframes_data()
     {
         QTest::addColumn<qreal>("progress");
@@ -123,6 +153,45 @@ private Q_SLOTS:
         QCOMPARE(curve.valueAt(progress), scale);
         QCOMPARE(m_tabs->bounceAnimation.values(), QList<qreal>({1.0, 1.1, 0.9, 1.02, 1.0}));
         QCOMPARE(AnimatedTabBarController::kBounceMilliseconds, 300);
+    }
+
+    void theRunningBounceKeepsItsTiming_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("start") << 0 << 1.0;
+        QTest::newRow("first key") << 75 << 1.1;
+        QTest::newRow("second key") << 150 << 0.9;
+        QTest::newRow("third key") << 225 << 1.02;
+        QTest::newRow("end") << 300 << 1.0;
+    }
+
+    // The bounce a tap starts, seen from outside: one animation on the tapped item running 0.3 s, its
+    // icon passing the keyframes 1.0, 1.1, 0.9, 1.02, 1.0 evenly spaced in time.
+    void theRunningBounceKeepsItsTiming()
+    {
+        QFETCH(int, milliseconds);
+        QFETCH(qreal, scale);
+        TabBarItem *item = m_tabs->tabBar()->item(0);
+        QVERIFY(item->hasIcon());
+        QTest::mouseClick(item, Qt::LeftButton);
+        QList<QVariantAnimation *> running;
+        for (QVariantAnimation *animation : item->findChildren<QVariantAnimation *>()) {
+            if (animation->state() == QAbstractAnimation::Running)
+                running.append(animation);
+        }
+        QCOMPARE(running.size(), 1);
+        QVariantAnimation *bounce = running.first();
+        QCOMPARE(bounce->duration(), 300);
+        QCOMPARE(bounce->loopCount(), 1);
+        bounce->pause();
+        bounce->setCurrentTime(milliseconds);
+        QVERIFY2(qAbs(item->iconScale() - scale) < 1e-9, qPrintable(QString::number(item->iconScale())));
+        if (milliseconds == 75) {
+            // Smooth through the keys: halfway to the first one it is on its way up, not yet past it.
+            bounce->setCurrentTime(37);
+            QVERIFY(item->iconScale() > 1.0 && item->iconScale() < 1.1);
+        }
     }
 
     void bounceIsSmoothBetweenKeys()

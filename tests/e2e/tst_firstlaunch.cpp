@@ -14,6 +14,7 @@
 #include "ui/onboarding/OnboardingButton.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -40,6 +41,27 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
         auto *intro = qobject_cast<IntroViewController *>(top());
         QVERIFY(NavigationController::of(intro));
+        // Under the onboarding the generator is hidden from screen readers and out of the window's
+        // accessible children; Tab stays in the onboarding.
+        const auto generatorHidden = [&harness] {
+            return QAccessible::queryAccessibleInterface(harness.generator())->state().invisible;
+        };
+        const auto windowLists = [&harness](QObject *object) {
+            QAccessibleInterface *window = QAccessible::queryAccessibleInterface(harness.window());
+            for (int i = 0; i < window->childCount(); ++i) {
+                if (window->child(i)->object() == object)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(generatorHidden());
+        QVERIFY(!windowLists(harness.tabs()));
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : harness.window(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget());
+            QVERIFY2(!harness.tabs()->isAncestorOf(QApplication::focusWidget()),
+                     QApplication::focusWidget()->metaObject()->className());
+        }
 
         QTest::mouseClick(intro->getStartedButton(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<ArtSelectionViewController *>(top()));
@@ -62,6 +84,8 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("userId")).toString().size(), 36);
         GeneratorViewController *generator = harness.generator();
         QTRY_COMPARE(top(), static_cast<ViewController *>(generator));
+        QTRY_VERIFY(!generatorHidden());
+        QVERIFY(windowLists(harness.tabs()));
 
         InputBar *bar = generator->promptInputBar;
         QTest::mouseClick(bar->textView()->viewport(), Qt::LeftButton);

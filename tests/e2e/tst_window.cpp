@@ -2,6 +2,9 @@
 #include "TestSupport.h"
 
 #include "app/AnimatedTabBarController.h"
+#include "app/TabBar.h"
+#include "app/TabBarItem.h"
+#include "platform/widgets/AlertController.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/InputBar.h"
 #include "platform/widgets/Window.h"
@@ -12,6 +15,7 @@
 #include "ui/generator/PatternSelectorCell.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
 
@@ -100,6 +104,35 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(emulator.firestore().documents().size() > documentsBefore, 30000);
         const QJsonObject fields = emulator.firestore().documents().last().fields;
         QCOMPARE(fields.value(QStringLiteral("prompt")).toObject().value(QStringLiteral("stringValue")).toString(), prompt);
+    }
+
+    // With a result on screen: the tab bar reads as page tabs, Ctrl+S saves while the keys are on the
+    // tab bar, and when the "Saved!" alert closes with Escape the keys go back to the tab.
+    void keysWorkFromTheTabBar()
+    {
+        GeneratorView *result = m_generator->generatorView;
+        QVERIFY(result->exportButtonView->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(m_harness->window()));
+        AnimatedTabBarController *tabs = m_harness->tabs();
+
+        QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(tabs->tabBar());
+        QCOMPARE(bar->role(), QAccessible::PageTabList);
+        QAccessibleInterface *generate = QAccessible::queryAccessibleInterface(tabs->tabBar()->item(1));
+        QCOMPARE(generate->role(), QAccessible::PageTab);
+        QVERIFY(generate->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(tabs->tabBar()->item(0))->state().selected);
+
+        LogCapture log;
+        tabs->tabBar()->item(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Finished saving")), 15000);
+        QTRY_VERIFY(qobject_cast<AlertController *>(tabs->topMostViewController()));
+        auto *alert = qobject_cast<AlertController *>(tabs->topMostViewController());
+        QCOMPARE(alert->title(), QStringLiteral("Saved!"));
+        QTRY_VERIFY(alert->hasAppeared());
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+        QTRY_COMPARE(tabs->topMostViewController(), static_cast<ViewController *>(m_generator));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tabs->tabBar()->item(1)));
     }
 
 private:

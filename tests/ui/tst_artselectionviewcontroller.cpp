@@ -413,6 +413,42 @@ private slots:
             QVERIFY(!line.startsWith(QStringLiteral("Error submitting suggestion ")));
     }
 
+    void accessibleActionsRecordThePick_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+    }
+
+    // A screen reader's activation checks the bubble through its accessible action, without a click:
+    // the pick is recorded all the same, and undone by a second activation.
+    void accessibleActionsRecordThePick()
+    {
+        QFETCH(QString, action);
+        SelectionScreen f(DeviceClass::Idiom::phone, QSize(390, 844));
+        const auto activate = [&f, &action](const QString &category) {
+            QAccessibleInterface *bubble = QAccessible::queryAccessibleInterface(f.bubble(category));
+            QVERIFY(bubble && bubble->actionInterface());
+            QVERIFY(bubble->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            const bool was = bubble->state().checked;
+            bubble->actionInterface()->doAction(action);
+            QTRY_COMPARE(bool(bubble->state().checked), !was);
+        };
+        activate(QStringLiteral("Anime"));
+        activate(QStringLiteral("Cars"));
+        activate(QStringLiteral("Fantasy"));
+        activate(QStringLiteral("Cars"));
+        QCOMPARE(f.screen->selectedCategories(), (QSet<QString>{QStringLiteral("Anime"), QStringLiteral("Fantasy")}));
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(f.screen->continueButton());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+        QTRY_COMPARE(postedRows().size(), 1);
+        const QStringList sent = postedRows().first().value(QStringLiteral("selections")).toString().split(QStringLiteral(", "));
+        QCOMPARE(QSet<QString>(sent.begin(), sent.end()), (QSet<QString>{QStringLiteral("Anime"), QStringLiteral("Fantasy")}));
+        QCOMPARE(sent.size(), 2);
+        QTRY_COMPARE(f.finished, 1);
+    }
+
     void sendsItsEventOnceOnLoad()
     {
         const QString event = QStringLiteral("Onboarding selection shown");

@@ -147,6 +147,41 @@ private slots:
         QVERIFY(names.contains(QStringLiteral("Logo")));
     }
 
+    // Each style reads as a list item named by the style, the centred one selected; pressing another
+    // item chooses it as a tap does.
+    void stylesReadAsAListWithTheCurrentOneSelected()
+    {
+        CarouselRig rig(CarouselRig::Device::phone, 2);
+        QVERIFY(rig.exposed());
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(rig.carousel.get());
+        QCOMPARE(strip->role(), QAccessible::List);
+        const auto itemNamed = [&](const QString &name) -> QAccessibleInterface * {
+            for (int i = 0; i < strip->childCount(); ++i) {
+                QAccessibleInterface *child = strip->child(i);
+                if (!child->state().invisible && child->text(QAccessible::Name) == name)
+                    return child;
+            }
+            return nullptr;
+        };
+        const QString current = StyleCatalogue::patternAt(2).name;
+        const QString next = StyleCatalogue::patternAt(3).name;
+        QAccessibleInterface *centred = itemNamed(current);
+        QAccessibleInterface *neighbour = itemNamed(next);
+        QVERIFY(centred && neighbour);
+        QCOMPARE(centred->role(), QAccessible::ListItem);
+        QVERIFY(centred->state().selectable);
+        QVERIFY(centred->state().selected);
+        QVERIFY(!neighbour->state().selected);
+
+        QVERIFY(neighbour->actionInterface());
+        neighbour->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(rig.atRest());
+        QCOMPARE(rig.paginator->selectedIndex(), 3);
+        QCOMPARE(rig.delegate.selected.last(), 3);
+        QVERIFY(itemNamed(next)->state().selected);
+        QVERIFY(!itemNamed(current)->state().selected);
+    }
+
     void arrowKeysSelectTheNeighbour_data()
     {
         QTest::addColumn<int>("initialIndex");

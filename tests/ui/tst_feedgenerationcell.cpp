@@ -21,6 +21,7 @@
 #include "ui/feed/FeedMetadata.h"
 #include "ui/generator/PatternView.h"
 
+#include <QAccessible>
 #include <QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
@@ -621,8 +622,11 @@ private slots:
         Card card(images);
         card.show(feedItem(QStringLiteral("named"), QUrl()));
         QCOMPARE(card.cell->regeneratorButton->accessibleName(), QStringLiteral("Run again"));
-        QCOMPARE(card.cell->saveButton->accessibleName(), QStringLiteral("Save ↓"));
-        QCOMPARE(card.cell->shareButton->accessibleName(), QStringLiteral("Share ⌘"));
+        // A screen reader says the words; the titles keep their symbols.
+        QCOMPARE(QAccessible::queryAccessibleInterface(card.cell->saveButton)->text(QAccessible::Name), QStringLiteral("Save"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(card.cell->shareButton)->text(QAccessible::Name), QStringLiteral("Share"));
+        QCOMPARE(card.cell->saveButton->text(), QStringLiteral("Save ↓"));
+        QCOMPARE(card.cell->shareButton->text(), QStringLiteral("Share ⌘"));
         QVERIFY(!card.cell->photoImageView->accessibleName().isEmpty());
         QCOMPARE(card.cell->createdAtLabel->accessibleName(), card.cell->createdAtLabel->text());
         QCOMPARE(card.cell->patternView->accessibleName(), QStringLiteral("Watercolor"));

@@ -4,6 +4,7 @@
 #include "ui/common/ImageAssets.h"
 #include "ui/common/RoundedButton.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -87,8 +88,12 @@ private slots:
         const QList<RoundedButton *> actions{view->regeneratorButton, view->improveButton, view->saveButton, view->shareButton};
         const QStringList titles{QStringLiteral("Run again"), QStringLiteral("Improve"), QStringLiteral("Save ↓"),
                                  QStringLiteral("Share ⌘")};
+        // What a screen reader says: the words without the symbols.
+        const QStringList names{QStringLiteral("Run again"), QStringLiteral("Improve"), QStringLiteral("Save"),
+                                QStringLiteral("Share")};
         for (int i = 0; i < actions.size(); ++i) {
             QCOMPARE(actions.at(i)->text(), titles.at(i));
+            QCOMPARE(QAccessible::queryAccessibleInterface(actions.at(i))->text(QAccessible::Name), names.at(i));
             QVERIFY(actions.at(i)->isVisible());
             // Left to right in this order, equally wide.
             if (i > 0) {

@@ -215,20 +215,64 @@ private slots:
         QVERIFY(!screen.inputBar()->isSpinning());
     }
 
+    void failureAlertCancelsThePendingReview_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("OK pressed") << false;
+        // Its one button is of the default kind, yet Escape closes it as it closes every alert.
+        QTest::newRow("Escape") << true;
+    }
+
     void failureAlertCancelsThePendingReview()
     {
+        QFETCH(bool, escape);
         Screen screen(services());
         QVERIFY(screen.exposed);
         endRequestsWith(Ending::failed);
         QCOMPARE(screen.generate(QStringLiteral("a lighthouse")), GeneratorStatus::failed);
         AlertController *alert = screen.alert();
         QVERIFY(alert);
+        QCOMPARE(alert->title(), QStringLiteral("Failed to generate image"));
         // A rating prompt waits from an earlier success (the first request of an installation).
         Preferences::standard().setInteger(QStringLiteral("reviewPanelRequestedCount"), 0);
         ReviewManager::shared().requestReviewAfterGeneration();
         QVERIFY(ReviewManager::shared().hasScheduledReviewTask());
-        QVERIFY(screen.answer(alert));
+        if (escape) {
+            QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!screen.screen->presentedViewController(), kWaitMs);
+        } else {
+            QVERIFY(screen.answer(alert));
+        }
         QVERIFY(!ReviewManager::shared().hasScheduledReviewTask());
+        // The keys are back in the prompt, which kept its text.
+        QTRY_VERIFY(screen.textView()->hasFocus());
+        QCOMPARE(screen.inputBar()->text(), QStringLiteral("a lighthouse"));
+    }
+
+    // After Return made a picture the keys stay in the prompt: what is typed next lands there, and
+    // Ctrl+S saves the result wherever the keys are, even nowhere.
+    void typingGoesOnAfterTheResult()
+    {
+        QTemporaryDir pictures;
+        qputenv("PIXOVERA_PICTURES_DIR", pictures.path().toUtf8());
+        Screen screen(services());
+        QVERIFY(screen.exposed);
+        LogCapture log;
+        screen.type(QStringLiteral("a lighthouse"));
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_Return);
+        QCOMPARE(screen.waitForOutcome(), GeneratorStatus::success);
+        QTRY_VERIFY_WITH_TIMEOUT(screen.resultView()->photoImageView->hasImage(), kWaitMs);
+        QVERIFY(screen.resultView()->exportButtonView->isVisible());
+        QVERIFY(screen.textView()->hasFocus());
+        QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("and a boat"));
+        QCOMPARE(screen.inputBar()->text(), QStringLiteral("and a boat"));
+
+        screen.textView()->clearFocus();
+        QVERIFY(!QApplication::focusWidget());
+        QTest::keyClick(static_cast<QWidget *>(nullptr), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Finished saving")), kWaitMs);
+        QCOMPARE(QDir(pictures.path()).entryList(QDir::Files).size(), 1);
+        qunsetenv("PIXOVERA_PICTURES_DIR");
     }
 
     void generatedResultIsTrackedCountedAndAsksForAReview()
@@ -371,7 +415,8 @@ private slots:
 
         QCOMPARE(Services::names(services().takeEvents()), QStringList{QStringLiteral("Generate Pressed")});
         QCOMPARE(screen.highlightedTags(), QList<int>());
-        QVERIFY(!screen.textView()->hasFocus());
+        // The desktop's keyboard does not close: the prompt keeps the keys for what comes next.
+        QVERIFY(screen.textView()->hasFocus());
         QVERIFY(screen.inputBar()->isSpinning());
         QTRY_COMPARE_WITH_TIMEOUT(scroll->value(), 0, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(services().together.generations().size(), 1, kWaitMs);

@@ -20,6 +20,7 @@
 #include "ui/engagement/SettingsViewController.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoroTask>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,12 +186,45 @@ private slots:
         QVERIFY(!toggle->isChecked());
         QVERIFY(!storedWatermarkSetting());
 
+        // And through a screen reader's toggle, which flips the switch without a click.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(toggle->isChecked());
+        QVERIFY(accessible->state().checked);
+        QVERIFY(storedWatermarkSetting());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!storedWatermarkSetting());
+
         // The row around the switch does nothing.
         QTest::mouseClick(panel.watermarkRow(), Qt::LeftButton, {}, QPoint(100, 22));
         QVERIFY(!toggle->isChecked());
         QVERIFY(!storedWatermarkSetting());
         flushedEvents();
-        QCOMPARE(eventsSince(before).size(), 2);
+        QCOMPARE(eventsSince(before).size(), 4);
+    }
+
+    // A screen reader meets the rows as buttons named by their titles (no emoji), which it can press.
+    void rowsAreButtonsToAScreenReader()
+    {
+        Panel panel;
+        const QStringList titles{QStringLiteral("Share with a friend"), QStringLiteral("Submit feedback"),
+                                 QStringLiteral("Review on App Store"), QStringLiteral("Remove Watermark"),
+                                 QStringLiteral("Try out Loomwise"), QStringLiteral("Contact Us")};
+        for (int row = 0; row < 6; ++row) {
+            QAccessibleInterface *cell = QAccessible::queryAccessibleInterface(panel.row(row));
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), titles.at(row));
+            if (row == SettingsViewController::watermarkRow)
+                continue; // the switch inside is the control
+            QCOMPARE(cell->role(), QAccessible::PushButton);
+            QVERIFY(cell->actionInterface());
+            QVERIFY(cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+        QAccessibleInterface *review = QAccessible::queryAccessibleInterface(panel.row(SettingsViewController::reviewRow));
+        review->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().query(), QStringLiteral("action=write-review"));
     }
 
     void theSwitchShowsTheStoredValueWheneverItIsDrawn()

@@ -6,6 +6,7 @@
 #include "platform/widgets/Window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -96,8 +97,11 @@ private Q_SLOTS:
         QTest::newRow("Escape in a text field presses the cancel button") << cancelSubmit << true << int(Qt::Key_Escape) << QStringLiteral("Cancel");
         QTest::newRow("Return presses the only button, even a cancel one")
             << QList<Button>{{QStringLiteral("OK"), Style::cancel}} << false << int(Qt::Key_Return) << QStringLiteral("OK");
-        QTest::newRow("Escape without a cancel button does nothing")
-            << QList<Button>{{QStringLiteral("OK"), Style::defaultStyle}} << false << int(Qt::Key_Escape) << QString();
+        QTest::newRow("Escape presses the only button, even a default one")
+            << QList<Button>{{QStringLiteral("OK"), Style::defaultStyle}} << false << int(Qt::Key_Escape) << QStringLiteral("OK");
+        QTest::newRow("Escape without a cancel button among two does nothing")
+            << QList<Button>{{QStringLiteral("Keep"), Style::defaultStyle}, {QStringLiteral("Delete"), Style::destructive}}
+            << false << int(Qt::Key_Escape) << QString();
         QTest::newRow("Return without a default button does nothing")
             << QList<Button>{{QStringLiteral("Delete"), Style::destructive}, {QStringLiteral("Cancel"), Style::cancel}} << false
             << int(Qt::Key_Return) << QString();
@@ -277,6 +281,12 @@ private Q_SLOTS:
         QCOMPARE(buttonTitled(alert, QStringLiteral("Submit"))->accessibleName(), QStringLiteral("Submit"));
         QCOMPARE(buttonTitled(alert, QStringLiteral("Cancel"))->accessibleName(), QStringLiteral("Cancel"));
         QCOMPARE(alert->accessibleName(), QStringLiteral("Send Suggestion"));
+        // A screen reader announces it as an alert, by its title, with the message read after it.
+        QAccessibleInterface *card = QAccessible::queryAccessibleInterface(alert);
+        QVERIFY(card);
+        QCOMPARE(card->role(), QAccessible::AlertMessage);
+        QCOMPARE(card->text(QAccessible::Name), QStringLiteral("Send Suggestion"));
+        QCOMPARE(card->text(QAccessible::Description), QStringLiteral("Send us feedback"));
     }
 
     void aScreenAlreadyPresentingGetsNoAlert()

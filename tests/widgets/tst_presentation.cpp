@@ -6,6 +6,7 @@
 #include "platform/widgets/ViewController.h"
 #include "platform/widgets/Window.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -279,6 +280,69 @@ private Q_SLOTS:
         QVERIFY(sheet->first->hasFocus());
         QTest::keyClick(sheet->first, Qt::Key_Backtab);
         QVERIFY(sheet->second->hasFocus());
+    }
+
+    void coveredScreensLeaveTheAccessibleTree_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("over full screen") << QStringLiteral("full");
+        QTest::newRow("form sheet") << QStringLiteral("sheet");
+        QTest::newRow("alert") << QStringLiteral("alert");
+    }
+
+    // While a screen is presented, what lies under it reads as invisible and leaves the window's
+    // accessible children, and Tab cannot reach it even from a control under it; once the screen is
+    // gone all of it is back.
+    void coveredScreensLeaveTheAccessibleTree()
+    {
+        QFETCH(QString, style);
+        auto *root = new Container;
+        auto *form = new FormScreen;
+        form->setParent(root);
+        root->shown = form;
+        m_window->setRootViewController(root);
+        m_window->makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window.get());
+        QAccessibleInterface *covered = QAccessible::queryAccessibleInterface(root);
+        QAccessibleInterface *inner = QAccessible::queryAccessibleInterface(form);
+        const auto windowChildren = [window] {
+            QList<QObject *> objects;
+            for (int i = 0; i < window->childCount(); ++i)
+                objects.append(window->child(i)->object());
+            return objects;
+        };
+        QVERIFY(!covered->state().invisible);
+        QVERIFY(windowChildren().contains(root));
+
+        auto *sheet = new FormScreen;
+        std::unique_ptr<Presentation> presentation;
+        if (style == QLatin1String("full"))
+            presentation = std::make_unique<OverFullScreenPresentation>();
+        else if (style == QLatin1String("sheet"))
+            presentation = std::make_unique<FormSheetPresentation>(QSize(200, 200));
+        else
+            presentation = std::make_unique<AlertPresentation>();
+        QVERIFY(root->present(sheet, std::move(presentation), false));
+        QTRY_VERIFY(sheet->first->hasFocus());
+        QVERIFY(covered->state().invisible);
+        QVERIFY(!covered->state().focusable);
+        QVERIFY(inner->state().invisible);
+        QVERIFY(!windowChildren().contains(root));
+        QVERIFY(windowChildren().contains(sheet->parentWidget()) || windowChildren().contains(sheet->parentWidget()->parentWidget()));
+
+        // Keys put under the layer by code: Tab still goes into the presented screen.
+        form->second->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(form->second, Qt::Key_Tab);
+        QVERIFY2(sheet->isAncestorOf(QApplication::focusWidget()), qPrintable(QApplication::focusWidget()->objectName()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+
+        root->dismiss(false);
+        QTRY_VERIFY(!root->presentedViewController());
+        QVERIFY(!covered->state().invisible);
+        QVERIFY(!inner->state().invisible);
+        QVERIFY(windowChildren().contains(root));
     }
 
     void sheetFollowsTheWindowsSize_data()

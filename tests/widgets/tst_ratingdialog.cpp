@@ -6,7 +6,32 @@
 #include "platform/widgets/Window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A screen with a button and a prompt field that takes the keys back when nothing had them.
+class PromptScreen final : public ViewController
+{
+public:
+    PromptScreen()
+    {
+        auto *layout = new QVBoxLayout(this);
+        button = new QPushButton(QStringLiteral("Other"), this);
+        prompt = new QLineEdit(this);
+        layout->addWidget(button);
+        layout->addWidget(prompt);
+    }
+    QWidget *preferredFocusWidget() const override { return prompt; }
+    QPushButton *button;
+    QLineEdit *prompt;
+};
+
+} // namespace
 
 class RatingDialogTest final : public QObject
 {
@@ -111,6 +136,46 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->submitButton(), Qt::LeftButton);
         QVERIFY(m_answers.isEmpty()); // the answer waits for the prompt to close
         QTRY_COMPARE(m_answers, QStringList{QStringLiteral("submit 4")});
+    }
+
+    void readsAsADialog()
+    {
+        RatingDialog *dialog = present();
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(dialog);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Dialog);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Enjoying Pixovera?"));
+    }
+
+    void escapeGivesTheKeysBack_data()
+    {
+        QTest::addColumn<bool>("focusedBefore");
+        QTest::newRow("to the control that had them") << true;
+        QTest::newRow("to the screen's own control when none had them") << false;
+    }
+
+    // Once the prompt is answered with Escape the keys are somewhere again, so the screen's keys and Tab
+    // work without a click first.
+    void escapeGivesTheKeysBack()
+    {
+        QFETCH(bool, focusedBefore);
+        auto *screen = new PromptScreen;
+        m_window->setRootViewController(screen);
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        if (focusedBefore) {
+            screen->button->setFocus(Qt::TabFocusReason);
+            QVERIFY(screen->button->hasFocus());
+        } else {
+            if (QApplication::focusWidget())
+                QApplication::focusWidget()->clearFocus();
+            QVERIFY(!QApplication::focusWidget());
+        }
+        RatingDialog *dialog = RatingDialog::request(screen, QStringLiteral("Pixovera"), [] { return true; });
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->hasAppeared());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!screen->presentedViewController());
+        QTRY_COMPARE(QApplication::focusWidget(), focusedBefore ? static_cast<QWidget *>(screen->button) : screen->prompt);
     }
 
     void notNowCloses()

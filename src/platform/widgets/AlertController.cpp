@@ -135,7 +135,8 @@ int AlertController::cancelIndex() const
         if (m_actions.at(i).style == Style::cancel)
             return i;
     }
-    return -1;
+    // An alert with one button closes with Escape whatever its style: otherwise nothing would.
+    return m_actions.size() == 1 ? 0 : -1;
 }
 
 int AlertController::preferredIndex() const

@@ -17,7 +17,8 @@ class QVBoxLayout;
 // An alert as the phone shows it: a white rounded card over the dimmed window with a bold title, a
 // message, optional text fields and a row of buttons (two side by side, more stacked). Pressing a
 // button dismisses the alert, then runs the button's handler. Return presses the preferred button,
-// Escape the cancel-style one; Space presses the focused button. Shown with AlertPresentation.
+// Escape the cancel-style one (or the only one); Space presses the focused button. Shown with
+// AlertPresentation.
 class AlertController final : public ViewController
 {
     Q_OBJECT
@@ -61,6 +62,9 @@ public:
     int heightForWidth(int width) const override;
 
     static constexpr int kWidth = 270;
+
+    // Read as an alert: its title the name, its message the description.
+    QAccessible::Role accessibleRole() const override { return QAccessible::AlertMessage; }
 
 protected:
     void viewDidAppear() override;

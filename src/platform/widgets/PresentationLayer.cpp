@@ -3,6 +3,7 @@
 #include "platform/widgets/ViewController.h"
 
 #include <QAbstractAnimation>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -62,10 +63,66 @@ void PresentationLayer::setBackdropAlpha(qreal alpha)
     update();
 }
 
+bool PresentationLayer::isCovered(const QWidget *widget)
+{
+    if (!widget || widget->isWindow())
+        return false;
+    const QWidget *window = widget->window();
+    // The part of the window holding the widget: the root screen or a layer.
+    const QWidget *part = widget;
+    while (part->parentWidget() != window)
+        part = part->parentWidget();
+    // Children are kept in stacking order: what comes after lies above.
+    bool above = false;
+    for (const QObject *child : window->children()) {
+        if (child == part) {
+            above = true;
+            continue;
+        }
+        const auto *layer = qobject_cast<const PresentationLayer *>(child);
+        if (above && layer && !layer->isClosing() && layer->isVisibleTo(window))
+            return true;
+    }
+    return false;
+}
+
+PresentationLayer *PresentationLayer::topLayer(const QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    const QObjectList &children = window->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto *layer = qobject_cast<PresentationLayer *>(*it);
+        if (layer && !layer->isClosing() && layer->isVisibleTo(window))
+            return layer;
+    }
+    return nullptr;
+}
+
+void PresentationLayer::announceCovering(bool covered) const
+{
+    if (!QAccessible::isActive() || !parentWidget())
+        return;
+    for (QObject *child : parentWidget()->children()) {
+        if (child == this)
+            break;
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || !widget->isVisibleTo(parentWidget()))
+            continue;
+        QAccessible::State changed;
+        changed.invisible = true;
+        QAccessibleStateChangeEvent state(widget, changed);
+        QAccessible::updateAccessibility(&state);
+        QAccessibleEvent event(widget, covered ? QAccessible::ObjectHide : QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void PresentationLayer::show(bool animated, std::function<void()> completion)
 {
     QWidget::show();
     raise();
+    announceCovering(true);
     QPointer<PresentationLayer> self(this);
     m_presented->beginAppearanceTransition(true);
     m_presentation->animate(context(), true, animated, [self, completion](bool) {
@@ -116,8 +173,8 @@ void PresentationLayer::close(bool animated, bool interactive, std::function<voi
             presented->m_presenting = nullptr;
             presented->m_layer = nullptr;
         }
-        if (self->m_previousFocus && self->m_previousFocus->isVisible())
-            self->m_previousFocus->setFocus(Qt::OtherFocusReason);
+        self->announceCovering(false);
+        self->restoreFocus();
         std::function<void()> told = interactive ? self->m_presentation->onInteractiveDismiss : std::function<void()>();
         const std::vector<std::function<void()>> completions = std::exchange(self->m_closeCompletions, {});
         self->restoreController();
@@ -127,6 +184,30 @@ void PresentationLayer::close(bool animated, bool interactive, std::function<voi
         for (const auto &completion : completions)
             completion();
     });
+}
+
+void PresentationLayer::restoreFocus()
+{
+    const auto takes = [this](QWidget *widget) {
+        return widget && widget->isVisible() && widget->isEnabled() && !isAncestorOf(widget) && !isCovered(widget);
+    };
+    if (takes(m_previousFocus)) {
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Nothing had the keys before (or it is gone): the screen now on top takes them, so that its
+    // shortcuts and Tab work at once.
+    ViewController *under = m_presenting ? m_presenting->topMostViewController() : nullptr;
+    if (!under || under == m_presented || isCovered(under))
+        return;
+    QWidget *target = under->preferredFocusWidget();
+    for (QWidget *widget = under->nextInFocusChain(); !takes(target) && widget && widget != under;
+         widget = widget->nextInFocusChain()) {
+        if (under->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
+            target = widget;
+    }
+    if (takes(target))
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void PresentationLayer::restoreController()

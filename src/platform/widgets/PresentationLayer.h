@@ -38,6 +38,15 @@ public:
     QWidget *movingView() const;
     Presentation::Context context() const;
 
+    // Whether a presented screen lies over the widget: a layer above the part of the window holding it
+    // is up (and not on its way out). Covered widgets are out of reach of clicks, keys and Tab, and
+    // hidden from assistive technologies.
+    static bool isCovered(const QWidget *widget);
+    // The uncovered layer of a window, or null when nothing is presented in it.
+    static PresentationLayer *topLayer(const QWidget *window);
+    // Tab and Shift+Tab inside the presented screen.
+    void moveFocus(bool next) { focusNextPrevChild(next); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -47,6 +56,10 @@ protected:
 
 private:
     void restoreController();
+    // After the screen went: focus back where it was before, or to the screen now on top.
+    void restoreFocus();
+    // Tells assistive technologies that what lies under this layer is hidden, or shown again.
+    void announceCovering(bool covered) const;
     QList<QWidget *> focusChain() const;
     void focusFirstChild();
 

@@ -45,6 +45,9 @@ public:
     QAbstractButton *notNowButton() const;
     QAbstractButton *submitButton() const;
 
+    // Read as a dialog: its title the name, its message the description.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Dialog; }
+
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,5 +1,7 @@
 #include "platform/widgets/TableViewCell.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -10,12 +12,62 @@ namespace {
 const QColor kHighlight(0xE5, 0xE5, 0xEA);
 const QColor kFocusRing(0x3B, 0x82, 0xF6);
 
+// A row that can be chosen is a button to a screen reader, named by its text, and pressing it chooses
+// the row; other rows keep the plain widget's reading.
+class ChoosableRowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ChoosableRowAccessible(TableViewCell *cell)
+        : QAccessibleWidget(cell, QAccessible::PushButton)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && cell()->accessibleName().isEmpty())
+            return cell()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (cell()->isEnabled())
+            names.append(pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && cell()->isEnabled())
+            Q_EMIT cell()->activated();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TableViewCell *cell() const { return static_cast<TableViewCell *>(widget()); }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
+{
+    auto *cell = qobject_cast<TableViewCell *>(object);
+    if (cell && cell->selectionStyle() != TableViewCell::SelectionStyle::none)
+        return new ChoosableRowAccessible(cell);
+    return nullptr;
+}
+
 } // namespace
 
 TableViewCell::TableViewCell(const QString &reuseIdentifier, QWidget *parent)
     : QWidget(parent)
     , m_reuseIdentifier(reuseIdentifier)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -3,9 +3,46 @@
 #include "platform/widgets/Presentation.h"
 #include "platform/widgets/PresentationLayer.h"
 
+#include <QAccessibleWidget>
+
+namespace {
+
+class ScreenAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ScreenAccessible(ViewController *screen)
+        : QAccessibleWidget(screen, screen->accessibleRole())
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (PresentationLayer::isCovered(widget())) {
+            state.invisible = true;
+            state.focusable = false;
+        }
+        return state;
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
+{
+    if (auto *screen = qobject_cast<ViewController *>(object))
+        return new ScreenAccessible(screen);
+    return nullptr;
+}
+
+} // namespace
+
 ViewController::ViewController(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
 }
 
 ViewController::~ViewController() = default;

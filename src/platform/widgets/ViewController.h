@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPointer>
 #include <QWidget>
 
@@ -52,6 +53,12 @@ public:
 
     // The screen that contains a widget: the first screen among the widget and its parents.
     static ViewController *nearest(QWidget *widget);
+
+    // The control that takes the keys when the screen gets them back with nothing focused before (a
+    // presented screen went away); null: the first control in Tab order.
+    virtual QWidget *preferredFocusWidget() const { return nullptr; }
+    // How assistive technologies present the screen. A screen under a presented one reads as invisible.
+    virtual QAccessible::Role accessibleRole() const { return QAccessible::Client; }
 
 protected:
     virtual void viewDidLoad() {}

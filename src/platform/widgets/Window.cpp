@@ -1,6 +1,9 @@
 #include "platform/widgets/Window.h"
 
+#include "platform/widgets/PresentationLayer.h"
 #include "platform/widgets/ViewController.h"
+
+#include <QAccessibleWidget>
 
 #include <QGuiApplication>
 #include <QShowEvent>
@@ -13,11 +16,61 @@ QPointer<Window> &keyWindowSlot()
     return window;
 }
 
+// What lies under a presented screen leaves the window's accessible children until it is uncovered,
+// so that a screen reader walks only the screen on top.
+class WindowAccessible final : public QAccessibleWidget
+{
+public:
+    explicit WindowAccessible(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+
+    int childCount() const override { return int(shownChildren().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = shownChildren();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(shownChildren().indexOf(static_cast<QWidget *>(child->object())));
+    }
+
+private:
+    QList<QWidget *> shownChildren() const
+    {
+        QList<QWidget *> children;
+        for (QObject *object : widget()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !PresentationLayer::isCovered(child))
+                children.append(child);
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
+{
+    if (auto *window = qobject_cast<Window *>(object))
+        return new WindowAccessible(window);
+    return nullptr;
+}
+
 } // namespace
 
 Window::Window(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_StyledBackground);
     setAutoFillBackground(true);
     QPalette colours = palette();
@@ -76,6 +129,16 @@ bool Window::isForegroundActive() const
     if (QGuiApplication::platformName() == QStringLiteral("offscreen") || QGuiApplication::platformName() == QStringLiteral("minimal"))
         return true;
     return isActiveWindow() || QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+bool Window::focusNextPrevChild(bool next)
+{
+    // Tab never leaves a presented screen for what lies under it, wherever the keys were.
+    if (PresentationLayer *layer = PresentationLayer::topLayer(this)) {
+        layer->moveFocus(next);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Window::resizeEvent(QResizeEvent *event)

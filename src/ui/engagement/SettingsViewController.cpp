@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -169,9 +170,14 @@ TableViewCell *SettingsViewController::cellForRow(TableView *tableView, int row)
     if (row == watermarkRow) {
         auto *toggle = static_cast<SettingsToggleCell *>(
             tableView->dequeueReusableCell(QString::fromLatin1(SettingsToggleCell::kReuseIdentifier)));
-        toggle->toggleSwitch->setChecked(Preferences::standard().boolean(PreferenceKeys::shouldRemoveWatermark));
+        {
+            // The stored value is shown, not stored again: only the switch's own changes count.
+            const QSignalBlocker quiet(toggle->toggleSwitch);
+            toggle->toggleSwitch->setChecked(Preferences::standard().boolean(PreferenceKeys::shouldRemoveWatermark));
+        }
         toggle->toggleSwitch->setAccessibleName(title(row));
-        connect(toggle->toggleSwitch, &ToggleSwitch::clicked, this, &SettingsViewController::removeWatermarkToggled,
+        // Whatever flips it (a click, Space, an assistive tool's toggle) stores the new state.
+        connect(toggle->toggleSwitch, &ToggleSwitch::toggled, this, &SettingsViewController::removeWatermarkToggled,
                 Qt::UniqueConnection);
         cell = toggle;
     } else {

@@ -91,6 +91,9 @@ FeedGenerationCell::FeedGenerationCell(ImageDownloader &images, QWidget *parent)
         buttons->addWidget(button, 1);
     }
     regeneratorButton->setToolTip(Localization::text("Write this prompt on the generator tab"));
+    // Screen readers say the words without the titles' symbols.
+    saveButton->setAccessibleName(Localization::text("Save"));
+    shareButton->setAccessibleName(Localization::text("Share"));
     saveButton->setToolTip(Localization::text("Save to your Pictures folder"));
     shareButton->setToolTip(Localization::text("Share a link to Pixovera with this picture"));
     connect(regeneratorButton, &RoundedButton::clicked, this, &FeedGenerationCell::runAgain);

@@ -76,6 +76,9 @@ GeneratorView::GeneratorView(QWidget *parent)
     }
     regeneratorButton->setToolTip(Localization::text("Put this prompt back into the prompt field"));
     improveButton->setToolTip(Localization::text("Describe how to improve this picture"));
+    // Screen readers say the words without the titles' symbols.
+    saveButton->setAccessibleName(Localization::text("Save"));
+    shareButton->setAccessibleName(Localization::text("Share"));
     saveButton->setToolTip(Localization::text("Save to your Pictures folder (Ctrl+S)"));
     shareButton->setToolTip(Localization::text("Share a link to Pixovera with this picture"));
     connect(regeneratorButton, &RoundedButton::clicked, this, &GeneratorView::runAgain);

@@ -11,6 +11,7 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/InputBar.h"
+#include "platform/widgets/PresentationLayer.h"
 #include "platform/widgets/StaticTextLabel.h"
 #include "platform/widgets/TagListView.h"
 #include "platform/widgets/TagView.h"
@@ -22,9 +23,11 @@
 #include "ui/generator/PatternSelectorCell.h"
 #include "ui/generator/ScaledCenterCarouselPaginator.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollArea>
@@ -102,11 +105,19 @@ void GeneratorViewController::viewDidLoad()
     // The page ends above the input bar, however many lines it grows to.
     promptInputBar->installEventFilter(this);
 
+    // The screen's keys work wherever the keys are in the window (the tab bar, the page, nothing),
+    // while this tab shows (a hidden screen's shortcuts never match) and nothing is presented over it.
     auto *save = new QShortcut(QKeySequence::Save, this);
-    save->setContext(Qt::WidgetWithChildrenShortcut);
+    save->setContext(Qt::WindowShortcut);
     connect(save, &QShortcut::activated, this, [this] {
-        if (generatorView->exportButtonView->isVisible())
+        if (!PresentationLayer::isCovered(this) && generatorView->exportButtonView->isVisible())
             generatorView->saveImage();
+    });
+    auto *send = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    send->setContext(Qt::WindowShortcut);
+    connect(send, &QShortcut::activated, this, [this] {
+        if (!PresentationLayer::isCovered(this) && promptInputBar->isSendEnabled())
+            promptInputBar->sendButton()->click();
     });
 
     QPointer<GeneratorViewController> self(this);
@@ -329,7 +340,9 @@ void GeneratorViewController::generate(const QString &text)
     const GenerateAction::Outcome outcome = m_action->send(pattern, text, promptInputBar->text(), [this] {
         for (TagView *tag : promptTagList->tagViews())
             tag->setTagBackgroundColor(Qt::black);
-        promptInputBar->endEditing();
+        // On the phone editing ends and the keyboard closes; a desktop's keyboard stays, so the prompt
+        // keeps (or takes back) the keys and typing goes on while and after the picture is made.
+        promptInputBar->focusTextView();
         promptInputBar->startSpinner();
         QScrollBar *bar = layoutScrollView->verticalScrollBar();
         if (bar->value() != 0)
@@ -393,6 +406,11 @@ void GeneratorViewController::showImprovePlaceholder()
 {
     promptInputBar->setPlaceholder(Localization::text("Improve your generation"));
     promptInputBar->focusTextView();
+}
+
+QWidget *GeneratorViewController::preferredFocusWidget() const
+{
+    return promptInputBar ? static_cast<QWidget *>(promptInputBar->textView()) : nullptr;
 }
 
 ViewController *GeneratorViewController::alertHost()

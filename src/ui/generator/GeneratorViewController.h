@@ -74,6 +74,9 @@ public:
     // cut, so that a feed item with an endless prompt cannot stall the window.
     static constexpr int kMaximumPromptLength = 4000;
 
+    // The prompt: the keys go back to it when a panel or alert over the screen closes.
+    QWidget *preferredFocusWidget() const override;
+
     // HapticCarouselDataSource
     int numberOfItems(HapticCarousel *carousel) const override;
     PatternSelectorCell *cellForItem(HapticCarousel *carousel, int item) override;

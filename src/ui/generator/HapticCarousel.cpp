@@ -5,6 +5,8 @@
 #include "ui/generator/HapticCarouselDelegate.h"
 #include "ui/generator/PatternSelectorCell.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +20,68 @@
 #include <cmath>
 
 namespace {
+
+// Screen readers read the strip as a list of styles, each cell an item named by its style, the
+// current style selected; pressing an item chooses it as a tap does.
+class CarouselAccessible final : public QAccessibleWidget
+{
+public:
+    explicit CarouselAccessible(HapticCarousel *carousel)
+        : QAccessibleWidget(carousel, QAccessible::List)
+    {
+    }
+};
+
+class StyleCellAccessible final : public QAccessibleWidget
+{
+public:
+    explicit StyleCellAccessible(PatternSelectorCell *cell)
+        : QAccessibleWidget(cell, QAccessible::ListItem)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return cell()->subtitle();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        const HapticCarousel *strip = carousel();
+        const std::optional<int> item = strip ? strip->itemOfCell(cell()) : std::nullopt;
+        state.selected = item && *item == strip->currentItem();
+        return state;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &name) override
+    {
+        HapticCarousel *strip = carousel();
+        const std::optional<int> item = strip ? strip->itemOfCell(cell()) : std::nullopt;
+        if (name == pressAction() && item)
+            strip->selectItem(*item);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    PatternSelectorCell *cell() const { return static_cast<PatternSelectorCell *>(widget()); }
+    HapticCarousel *carousel() const { return qobject_cast<HapticCarousel *>(cell()->parentWidget()); }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
+{
+    if (auto *carousel = qobject_cast<HapticCarousel *>(object))
+        return new CarouselAccessible(carousel);
+    if (auto *cell = qobject_cast<PatternSelectorCell *>(object))
+        return new StyleCellAccessible(cell);
+    return nullptr;
+}
 
 // A programmatic animated move, as the platform's animated content offset change takes.
 constexpr int kAnimationMilliseconds = 300;
@@ -42,6 +106,11 @@ HapticCarousel::HapticCarousel(const QSizeF &centerCell, const QSizeF &normalCel
     : QWidget(parent)
     , m_layout(centerCell, normalCell)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     m_layout.setCollectionView(this);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(Localization::text("Styles"));
@@ -126,6 +195,21 @@ PatternSelectorCell *HapticCarousel::dequeueReusableCell(int item)
 std::optional<int> HapticCarousel::indexForItemAtPoint(const QPointF &point) const
 {
     return m_layout.itemAtPoint(point);
+}
+
+std::optional<int> HapticCarousel::itemOfCell(const PatternSelectorCell *cell) const
+{
+    for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it) {
+        if (it.value() == cell)
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+void HapticCarousel::selectItem(int item)
+{
+    if (item >= 0 && item < m_itemCount && m_motion != Motion::dragging && m_delegate)
+        m_delegate->collectionViewDidSelectItem(this, item);
 }
 
 QSize HapticCarousel::sizeHint() const

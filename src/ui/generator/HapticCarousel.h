@@ -68,6 +68,12 @@ public:
     QList<PatternSelectorCell *> visibleCells() const { return m_visibleCells.values(); }
     // The item whose frame holds a point in content coordinates.
     std::optional<int> indexForItemAtPoint(const QPointF &point) const;
+    // The item a visible cell shows.
+    std::optional<int> itemOfCell(const PatternSelectorCell *cell) const;
+    // The item centred, or being centred: the current choice.
+    int currentItem() const { return restingItem(); }
+    // Chooses an item as a tap on it does (assistive technologies press a cell this way).
+    void selectItem(int item);
 
     QSize sizeHint() const override;
 

@@ -55,12 +55,18 @@ CollectionViewCell *CollectionView::dequeueReusableCell(const QString &reuseIden
         slot.cell->deleteLater();
     CollectionViewCell *cell = factory();
     cell->setParent(this);
-    // The cell looks its item up when pressed: a reload may give it another.
-    connect(cell, &QAbstractButton::clicked, this, [this, cell] {
+    // The cell looks its item up when chosen: a reload may give it another. A cell that keeps a state
+    // reports its own change of state, however it came (a click, a key, an assistive tool's toggle),
+    // but not the state its data source gives it while configuring.
+    const auto report = [this, cell] {
         const int index = int(m_cells.indexOf(cell));
-        if (index >= 0 && m_delegate)
+        if (index >= 0 && m_delegate && m_configuring == 0)
             m_delegate->didSelectItem(this, index);
-    });
+    };
+    if (cell->isCheckable())
+        connect(cell, &QAbstractButton::toggled, this, report);
+    else
+        connect(cell, &QAbstractButton::clicked, this, report);
     slot = {reuseIdentifier, cell};
     return cell;
 }
@@ -94,8 +100,10 @@ void CollectionView::reloadData()
         if (previous.at(item).cell)
             previous.at(item).cell->deleteLater();
     }
+    ++m_configuring;
     for (int item = 0; item < count; ++item)
         adopt(item, m_dataSource->cellForItem(this, item));
+    --m_configuring;
     updateGeometry();
     layoutCells();
 }
@@ -104,10 +112,12 @@ void CollectionView::reloadItems(const QList<int> &items)
 {
     if (!m_dataSource)
         return;
+    ++m_configuring;
     for (int item : items) {
         if (item >= 0 && item < m_cells.size())
             adopt(item, m_dataSource->cellForItem(this, item));
     }
+    --m_configuring;
     updateGeometry();
     layoutCells();
 }

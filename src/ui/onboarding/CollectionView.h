@@ -89,4 +89,5 @@ private:
     QHash<QString, CellFactory> m_factories;
     QList<Reusable> m_reusable; // by item
     QList<QPointer<CollectionViewCell>> m_cells; // by item, as shown
+    int m_configuring = 0; // inside the data source's cellForItem
 };
