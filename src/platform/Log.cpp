@@ -24,7 +24,17 @@ void writeToStandardError(const QString &text)
     std::fflush(stderr);
 }
 
-bool needsEscape(char32_t c)
+Log::Sink &currentSink()
+{
+    static Log::Sink sink = writeToStandardError;
+    return sink;
+}
+
+} // namespace
+
+namespace Log {
+
+bool steersTerminal(char32_t c)
 {
     if (c < 0x20 || (c >= 0x7f && c <= 0x9f))
         return true;
@@ -41,25 +51,15 @@ bool needsEscape(char32_t c)
     }
 }
 
-Log::Sink &currentSink()
-{
-    static Log::Sink sink = writeToStandardError;
-    return sink;
-}
-
-} // namespace
-
-namespace Log {
-
 QString escaped(const QString &text)
 {
-    const auto plain = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return needsEscape(c.unicode()); });
+    const auto plain = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return steersTerminal(c.unicode()); });
     if (plain == text.cend())
         return text;
     QString shown;
     shown.reserve(text.size() + 16);
     for (const char32_t c : text.toUcs4()) {
-        if (!needsEscape(c)) {
+        if (!steersTerminal(c)) {
             shown.append(QChar::fromUcs4(c));
         } else if (c == U'\n') {
             shown.append(QLatin1String("\\n"));

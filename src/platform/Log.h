@@ -17,6 +17,8 @@ void line(const QString &first, const QString &second);
 // DEL ("\n", "\r", "\t", else "\x1b"), C1 controls, direction controls and line separators
 // ("\u202e"). Lines carry services' texts; everything else is unchanged. Log::line applies it.
 QString escaped(const QString &text);
+// Whether escaped() writes the character out.
+bool steersTerminal(char32_t c);
 
 // Replaces where lines go (standard error by default); returns the previous sink. Thread-safe.
 using Sink = std::function<void(const QString &)>;
