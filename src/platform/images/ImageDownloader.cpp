@@ -36,8 +36,10 @@ class OutcomePromise final
 {
 public:
     OutcomePromise() { m_promise.start(); }
-    ~OutcomePromise() { set(Error(QLatin1String(ImageDownloader::kErrorDomain), ImageDownloader::TimedOut,
-                                  QStringLiteral("the download was stopped"))); }
+    ~OutcomePromise()
+    {
+        set(Error(QLatin1String(ImageDownloader::kErrorDomain), ImageDownloader::Stopped, QStringLiteral("the download was stopped")));
+    }
     OutcomePromise(const OutcomePromise &) = delete;
     OutcomePromise &operator=(const OutcomePromise &) = delete;
 

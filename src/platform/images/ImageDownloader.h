@@ -60,6 +60,7 @@ public:
         TransferFailed = 7, // refused connection, unknown host, broken transfer
         FileUnreadable = 8,
         TooManyRedirects = 9,
+        Stopped = 10, // the downloader was shut down, or the load dropped, before it ended
     };
 
     using Options = ImageDownloaderOptions;

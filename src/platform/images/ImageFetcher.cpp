@@ -213,7 +213,7 @@ QCoro::Task<Result<QImage>> ImageFetcher::download(ImageLoadQueue::JobId job, QU
         co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
     if (!self || !guard || m_stopping) {
         owner.release(); // gone with its manager, or aborted by shutDown
-        co_return failure(ImageDownloader::TimedOut, QStringLiteral("the download was stopped"));
+        co_return failure(ImageDownloader::Stopped, QStringLiteral("the download was stopped"));
     }
     m_replies.remove(job);
 
@@ -250,7 +250,7 @@ QCoro::Task<Result<QImage>> ImageFetcher::download(ImageLoadQueue::JobId job, QU
     QFuture<std::optional<QImage>> decoded = QtConcurrent::run([bytes, limits] { return ImageDecoder::decode(bytes, limits); });
     std::optional<QImage> image = co_await decoded;
     if (!self)
-        co_return failure(ImageDownloader::TimedOut, QStringLiteral("the download was stopped"));
+        co_return failure(ImageDownloader::Stopped, QStringLiteral("the download was stopped"));
     if (!image) {
         if (m_diskCache)
             m_diskCache->remove(url); // never serve bytes that are not a picture from the cache again
