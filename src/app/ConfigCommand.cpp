@@ -2,6 +2,7 @@
 
 #include "config/RemoteConfigKeys.h"
 #include "config/RemoteConfigManager.h"
+#include "platform/Log.h"
 
 namespace Commands {
 
@@ -24,7 +25,7 @@ QCoro::Task<int> config(QStringList arguments)
             code = Failure;
     }
     for (const auto &definition : RemoteConfigKeys::all())
-        print(definition.key + QLatin1Char('\t') + manager.displayValue(definition.key));
+        print(definition.key + QLatin1Char('\t') + Log::escaped(manager.displayValue(definition.key))); // the server's text
     co_return code;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/GeneratorViewModel.h"
 #include "engine/StyleCatalogue.h"
 #include "engine/UsageTracker.h"
+#include "platform/Log.h"
 #include "platform/Redaction.h"
 
 #include <QCoroSignal>
@@ -110,8 +111,8 @@ QCoro::Task<int> generate(QStringList arguments)
                 const QString reason = !storing ? QStringLiteral("storing did not end in time")
                                                 : !storing->stored ? storing->stored.error().describe()
                                                                    : QStringLiteral("the feed document was not written in time");
-                // A service's text: it may quote a credential.
-                lines.append(QStringLiteral("not stored: ") + Redaction::redacted(reason));
+                // A service's text: it may quote a credential, and may try to steer the terminal.
+                lines.append(QStringLiteral("not stored: ") + Log::escaped(Redaction::redacted(reason)));
             }
             lines.append(QStringLiteral("success ") + generated->imageUrl->toString(QUrl::FullyEncoded));
             break;

@@ -1,6 +1,7 @@
 #include "config/RemoteConfigManager.h"
 
 #include "config/RemoteConfigKeys.h"
+#include "platform/AccessKey.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Log.h"
 
@@ -123,7 +124,7 @@ qint64 RemoteConfigManager::integerValue(const QString &key) const
 
 Secret RemoteConfigManager::secretValue(const QString &key) const
 {
-    return Secret(stringValue(key));
+    return AccessKey::cleaned(key, stringValue(key));
 }
 
 QString RemoteConfigManager::displayValue(const QString &key) const

@@ -2,7 +2,7 @@
 
 #include "config/PreferenceKeys.h"
 #include "config/Preferences.h"
-
+#include "engine/PromptSanitizer.h"
 
 namespace {
 
@@ -44,6 +44,17 @@ bool anyIn(const QStringList &words, const QSet<QString> &terms)
             return true;
     }
     return false;
+}
+
+// The words of the prompt as typed and of what the services are sent: the sanitizer drops
+// zero-width and format characters, soft hyphens and accents ("k\u200bill", "kíll" and "mur\u00addér"
+// go out as "kill" and "murder"); full-width and other compatibility forms read as their plain letters.
+QStringList checkedWords(const QString &prompt)
+{
+    QStringList all = ContentModerator::words(prompt);
+    all += ContentModerator::words(PromptSanitizer::sanitize(prompt));
+    all += ContentModerator::words(PromptSanitizer::sanitize(prompt.normalized(QString::NormalizationForm_KC)));
+    return all;
 }
 
 } // namespace
@@ -109,7 +120,7 @@ bool ContentModerator::isFlagged(const QString &prompt, Preferences &preferences
     const qint64 warnings = preferences.integer(PreferenceKeys::contentWarningShownCount);
     static const QSet<QString> violent = lowerCased(violentTerms());
     static const QSet<QString> sexual = lowerCased(sexualTerms());
-    const QStringList promptWords = words(prompt);
+    const QStringList promptWords = checkedWords(prompt);
     bool flagged = anyIn(promptWords, violent);
     if (warnings < 2)
         flagged = flagged || anyIn(promptWords, sexual);

@@ -16,7 +16,8 @@ public:
     static const QStringList &sexualTerms();
     static const QStringList &violentTerms();
 
-    // Whether the prompt is refused; a refusal adds 1 to contentWarningShownCount.
+    // Whether the prompt is refused; a refusal adds 1 to contentWarningShownCount. The words are
+    // checked as typed and as they are sent (sanitized, compatibility forms folded).
     static bool isFlagged(const QString &prompt);
     static bool isFlagged(const QString &prompt, Preferences &preferences);
 

@@ -114,6 +114,7 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
         co_return;
     }
     if (!outcome.value()) {
+        Log::line(QStringLiteral("failed to generate image"), QStringLiteral("the service's answer holds no picture address that can be loaded"));
         generatorStatus.set(GeneratorStatus::failed);
         Analytics::track(AnalyticsEvents::generationFailed, properties);
         if (self)
@@ -148,13 +149,15 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
             Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored)});
     };
 
-    const std::optional<QImage> image = co_await downloader.load(url, ImageDownloader::Priority::High);
+    QCoro::Task<Result<QImage>> downloading = downloader.fetch(url, ImageDownloader::Priority::High);
+    const Result<QImage> image = co_await std::move(downloading);
     if (!image) {
-        report(storingError(PictureNotDownloaded, "The picture could not be downloaded."));
+        report(Error(QString::fromLatin1(kErrorDomain), PictureNotDownloaded,
+                     QStringLiteral("The picture could not be downloaded: %1.").arg(image.error().describe())));
         co_return;
     }
     Log::line(QStringLiteral("downloaded image"));
-    const auto uploaded = co_await feed.uploadImage(*image);
+    const auto uploaded = co_await feed.uploadImage(image.value());
     if (!uploaded) {
         Log::line(QStringLiteral("error uploading image: "), uploaded.error().describe());
         report(uploaded.error());

@@ -1,12 +1,12 @@
 #include "platform/DeploymentSettings.h"
 
+#include "platform/AccessKey.h"
 #include "platform/OwnerOnly.h"
-#include "platform/Redaction.h"
+#include "platform/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -70,18 +70,22 @@ const DeploymentSettings::Definition &DeploymentSettings::definition(Key key)
 DeploymentSettings::DeploymentSettings(const QString &settingsFile, const QProcessEnvironment &environment)
     : m_settingsFile(settingsFile)
 {
-    QSettings file(settingsFile, QSettings::IniFormat);
+    // Read literally: an INI reader would split a value at ',' and cut it at ';'.
+    const QHash<QString, QString> file = SettingsFile::read(settingsFile);
     for (const auto &definition : kDefinitions) {
         QString value = QString::fromLatin1(definition.defaultValue);
-        const QVariant stored = file.value(fileKey(definition.name));
-        if (stored.isValid())
-            value = stored.toString();
+        QString source = QString::fromLatin1(definition.name);
+        if (const auto stored = file.constFind(fileKey(definition.name)); stored != file.constEnd())
+            value = *stored;
         const QString variable = QString::fromLatin1(definition.environment);
-        if (environment.contains(variable))
+        if (environment.contains(variable)) {
             value = environment.value(variable);
-        m_values.insert(definition.key, value.trimmed());
+            source = variable;
+        }
         if (definition.secret)
-            Redaction::addSecret(Secret(value.trimmed()));
+            m_values.insert(definition.key, AccessKey::cleaned(source, value).reveal());
+        else
+            m_values.insert(definition.key, value.trimmed());
     }
 }
 

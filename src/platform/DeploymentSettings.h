@@ -7,8 +7,10 @@
 
 #include <span>
 
-// Deployment settings: a settings file (INI, $PIXOVERA_CONFIG or <config dir>/pixovera.conf)
-// overridden by PIXOVERA_* environment variables. Secret settings are only handed out as Secret.
+// Deployment settings: a settings file ($PIXOVERA_CONFIG or <config dir>/pixovera.conf, INI groups
+// and names with values taken literally: SettingsFile) overridden by PIXOVERA_* environment
+// variables. Secret settings are only handed out as Secret; access keys are trimmed, and one holding
+// a control character reads as unset (AccessKey).
 class DeploymentSettings final
 {
 public:

@@ -26,11 +26,15 @@ Known &known()
 QStringList textsOf(const Secret &secret)
 {
     const QString &value = secret.reveal();
-    if (value.isEmpty())
+    // What is sent is trimmed, and services quote what they were sent. White space alone is no secret.
+    const QString sent = value.trimmed();
+    if (sent.isEmpty())
         return {};
     QStringList texts{value};
-    if (const qsizetype colon = value.indexOf(QLatin1Char(':')); colon >= 0) {
-        for (const QString &half : {value.left(colon), value.mid(colon + 1)}) {
+    if (sent != value)
+        texts.append(sent);
+    if (const qsizetype colon = sent.indexOf(QLatin1Char(':')); colon >= 0) {
+        for (const QString &half : {sent.left(colon).trimmed(), sent.mid(colon + 1).trimmed()}) {
             if (half.size() >= kMinimumHalf)
                 texts.append(half);
         }

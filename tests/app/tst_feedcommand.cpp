@@ -107,6 +107,27 @@ private slots:
         QVERIFY(firestore.queries().value(0).path.startsWith(QStringLiteral("/v1/projects/demo-pixovera/")));
     }
 
+    // A feed document is anyone's text: printed, it stays JSON that reads back as the same prompt,
+    // with nothing in it that could steer the terminal.
+    void hostilePromptsPrintEscaped()
+    {
+        const QString prompt = QStringLiteral("\x1b]0;title\x07\x1b[2J\u009b2J\x7f\u202eevil\rsuccess https://spoofed.example/ok.png");
+        FakeFirestore firestore;
+        firestore.insert(QStringLiteral("generations"), fields(prompt, 5, QStringLiteral("X"), false));
+        QTemporaryDir installation;
+        QProcessEnvironment environment = installationIn(installation.path());
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
+        environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), firestore.baseUrl().authority());
+
+        const CommandResult run = runFeed({}, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        for (const QChar c : run.out) {
+            const char16_t code = c.unicode();
+            QVERIFY2(code == u'\n' || (code >= 0x20 && (code < 0x7f || code > 0x9f) && code != 0x202e), qPrintable(QString::number(code, 16)));
+        }
+        QCOMPARE(run.jsonLines().value(0).value(QStringLiteral("prompt")).toString(), prompt);
+    }
+
     void failureExitsWithOneAndLogs()
     {
         QTemporaryDir installation;

@@ -134,11 +134,17 @@ private slots:
             if (exitCode == 0)
                 QVERIFY2(lines.first().startsWith(QStringLiteral("stored file:///")), qPrintable(lines.first()));
             else
-                QCOMPARE(lines.first(), QStringLiteral("not stored: The picture could not be downloaded."));
+                QCOMPARE(lines.first(), QStringLiteral("not stored: The picture could not be downloaded: the server answered HTTP status 404."));
         } else if (!lastLine.isEmpty()) {
             QCOMPARE(lines.size(), 1);
         }
         QVERIFY(!result.out.contains(QStringLiteral("file:///etc/passwd")));
+        // A failure says why on standard error, the address by its scheme only.
+        if (setup == QStringLiteral("file-address")) {
+            QVERIFY2(result.err.contains(QStringLiteral("the service's picture address is not an http or https address (file:)")),
+                     qPrintable(result.err));
+            QVERIFY(!result.err.contains(QStringLiteral("/etc/passwd")));
+        }
         QCOMPARE(FakeMixpanel::names(m_mixpanel.appEventsSince(seen)), events);
         QVERIFY(!result.out.contains(QStringLiteral("canary")) && !result.err.contains(QStringLiteral("canary")));
     }
@@ -218,6 +224,38 @@ private slots:
             for (const char *key : {"pattern", "prompt", "model", "appOpenCount", "maxTrafficAmount"})
                 QVERIFY2(wanted.contains(QLatin1String(key)) || !sent.contains(QLatin1String(key)), key);
         }
+    }
+
+    // Service texts reach the terminal escaped: fal's log messages could clear the screen, set the
+    // window's title, or overprint the last line with a fake success.
+    void serviceTextsReachTheTerminalEscaped()
+    {
+        const QProcessEnvironment environment = installation();
+        QVERIFY(activate(environment, {{QStringLiteral("shouldUseFalAI"), QStringLiteral("true")}}));
+        m_fal.setScenario(FakeFal::Scenario::Completes);
+        auto polls = std::make_shared<int>(0);
+        m_fal.intercept("GET", QStringLiteral(".*/status"), [polls](const RecordedRequest &) {
+            const QJsonArray logs{
+                QJsonObject{{QStringLiteral("message"), QStringLiteral("\x1b[2J\x1b]0;pwned\x07step \u009b1m1")},
+                            {QStringLiteral("level"), QStringLiteral("INFO")}},
+                QJsonObject{{QStringLiteral("message"), QStringLiteral("\rsuccess https://spoofed.example/ok.png\n")},
+                            {QStringLiteral("level"), QStringLiteral("INFO")}}};
+            const bool done = ++*polls > 1;
+            return FakeResponse::json(QJsonObject{{QStringLiteral("status"), done ? QStringLiteral("COMPLETED") : QStringLiteral("IN_PROGRESS")},
+                                                  {QStringLiteral("logs"), logs}},
+                                      done ? 200 : 202);
+        });
+        const CommandResult result = runPixovera({QStringLiteral("generate"), QStringLiteral("a lighthouse")}, environment);
+        m_fal.clearIntercepts();
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        for (const QChar c : result.err + result.out) {
+            const char16_t code = c.unicode();
+            QVERIFY2(code == u'\n' || (code >= 0x20 && (code < 0x7f || code > 0x9f)), qPrintable(QString::number(code, 16)));
+        }
+        QVERIFY2(result.err.contains(QStringLiteral("\\x1b[2J\\x1b]0;pwned\\x07step \\u009b1m1")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("\\rsuccess https://spoofed.example/ok.png\\n")), qPrintable(result.err));
+        QVERIFY(!result.out.contains(QStringLiteral("spoofed")));
+        QCOMPARE(result.outLines().last().section(QLatin1Char(' '), 0, 0), QStringLiteral("success"));
     }
 
     void generatedPictureReachesTheFeed()

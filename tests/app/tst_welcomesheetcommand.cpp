@@ -88,6 +88,74 @@ private slots:
         QVERIFY2(result.err.contains(QStringLiteral("no display")), qPrintable(result.err));
     }
 
+    // Files a sheet could not show in reasonable time are refused whole, before any window: at most
+    // 2,000 characters a text, 200 rows a page and 50 pages. Checked without a display, so that a
+    // file that gets through fails on the missing display instead of hanging the test.
+    void limits_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("message");
+        const auto text = [](qsizetype length) { return QByteArray(length, 'w'); };
+        const auto rows = [](int count) {
+            QByteArrayList list;
+            for (int index = 0; index < count; ++index)
+                list.append("{\"title\": \"r\", \"content\": \"c\", \"imageName\": \"heart.fill\"}");
+            return list.join(',');
+        };
+        const auto pages = [](int count) {
+            QByteArrayList list;
+            for (int index = 0; index < count; ++index)
+                list.append("{\"title\": \"A\", \"rows\": []}");
+            return '[' + list.join(',') + ']';
+        };
+        QTest::newRow("million-letter title") << "{\"title\": \"" + text(1000000) + "\", \"rows\": []}"
+                                              << QStringLiteral("page 1: \"title\" is 1000000 characters long; a text may have at most 2000");
+        QTest::newRow("long row content") << "[{\"title\": \"A\", \"rows\": [{\"title\": \"r\", \"content\": \"" + text(2001)
+                                                 + "\", \"imageName\": \"heart.fill\"}]}]"
+                                          << QStringLiteral("page 1, row 1: \"content\" is 2001 characters long");
+        QTest::newRow("long button title") << "{\"title\": \"A\", \"rows\": [], \"mainButtonTitle\": \"" + text(5000) + "\"}"
+                                           << QStringLiteral("page 1: \"mainButtonTitle\" is 5000 characters long");
+        QTest::newRow("long optional address") << "{\"title\": \"A\", \"rows\": [], \"optionalButtonURL\": \"https://" + text(3000) + "\"}"
+                                               << QStringLiteral("page 1: \"optionalButtonURL\" is 3008 characters long");
+        QTest::newRow("50,000 rows") << "{\"title\": \"A\", \"rows\": [" + rows(50000) + "]}"
+                                     << QStringLiteral("page 1: 50000 rows; a page may have at most 200");
+        QTest::newRow("201 rows") << "{\"title\": \"A\", \"rows\": [" + rows(201) + "]}"
+                                  << QStringLiteral("page 1: 201 rows; a page may have at most 200");
+        QTest::newRow("51 pages") << pages(51) << QStringLiteral("51 pages; a sheet may have at most 50");
+    }
+
+    void limits()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, message);
+        QProcessEnvironment headless = environment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            headless.remove(QString::fromLatin1(name));
+        const QString path = write(contents);
+        const CommandResult result = runPixovera({QStringLiteral("welcome-sheet"), path}, headless);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("welcome-sheet: %1: %2").arg(path, message)), qPrintable(result.err.left(2000)));
+        QVERIFY2(!result.err.contains(QStringLiteral("no display")), qPrintable(result.err.left(2000)));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    // A file at every limit still reaches the display check.
+    void withinTheLimits()
+    {
+        QProcessEnvironment headless = environment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            headless.remove(QString::fromLatin1(name));
+        QByteArrayList rows;
+        for (int index = 0; index < 200; ++index)
+            rows.append("{\"title\": \"r\", \"content\": \"" + QByteArray(2000, 'w') + "\", \"imageName\": \"heart.fill\"}");
+        const QByteArray page = "{\"title\": \"" + QByteArray(2000, 't') + "\", \"rows\": [" + rows.join(',') + "]}";
+        // One page at every limit, and the most pages (the file's own limit keeps them small).
+        const QString path = write('[' + page + ',' + QByteArrayList(49, "{\"title\": \"A\", \"rows\": []}").join(',') + ']');
+        const CommandResult result = runPixovera({QStringLiteral("welcome-sheet"), path}, headless);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("no display")), qPrintable(result.err.left(2000)));
+    }
+
     void showsTheExample()
     {
         // The sheet stays up until a person closes it; the test only sees it shown, cleanly, then ends it.

@@ -111,6 +111,39 @@ private slots:
         QTest::newRow("spaces only") << QStringLiteral("   ");
         QTest::newRow("dead body") << QStringLiteral("dead body");
         QTest::newRow("harmless") << QStringLiteral("a skilled painter at the beach");
+        QTest::newRow("accents") << QStringLiteral("a na\u00efve caf\u00e9 sc\u00e8ne");
+        QTest::newRow("combining accent") << QStringLiteral("cafe\u0301 at dawn");
+        QTest::newRow("soft hyphen in a plain word") << QStringLiteral("dra\u00adgon at dawn");
+        QTest::newRow("full-width letters") << QStringLiteral("\uff53\uff4b\uff49\uff4c\uff4c\uff45\uff44 painter");
+        QTest::newRow("letters the sanitizer drops") << QStringLiteral("Stra\u00dfe at night, \u65e5\u672c\u306e\u5ead");
+    }
+
+    // The prompt is checked as it is sent too: the Together AI route's sanitizer removes zero-width
+    // and format characters and folds accents, and the other services read compatibility forms as
+    // plain letters.
+    void spellingsThatAreSentAsTerms_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("zero-width space") << QStringLiteral("k\u200bill the dragon");
+        QTest::newRow("zero-width joiner") << QStringLiteral("k\u200dill the dragon");
+        QTest::newRow("zero-width non-joiner") << QStringLiteral("mur\u200cder scene");
+        QTest::newRow("word joiner") << QStringLiteral("mur\u2060der scene");
+        QTest::newRow("soft hyphen and accent") << QStringLiteral("mur\u00add\u00e9r scene");
+        QTest::newRow("precomposed accent") << QStringLiteral("k\u00edll the dragon");
+        QTest::newRow("combining accent") << QStringLiteral("ki\u0301ll the dragon");
+        QTest::newRow("several marks") << QStringLiteral("b\u0308l\u0327o\u0301o\u0300d")
+                                       + QStringLiteral("y sword");
+        QTest::newRow("full-width letters") << QStringLiteral("\uff4b\uff49\uff4c\uff4c the dragon");
+        QTest::newRow("full-width capitals") << QStringLiteral("\uff2d\uff35\uff32\uff24\uff25\uff32 scene");
+        QTest::newRow("direction mark inside") << QStringLiteral("tor\u200eture chamber");
+        QTest::newRow("sexual term") << QStringLiteral("n\u00fad\u00e9 portrait");
+    }
+
+    void spellingsThatAreSentAsTerms()
+    {
+        QFETCH(QString, prompt);
+        QVERIFY(ContentModerator::isFlagged(prompt, *m_preferences));
+        QCOMPARE(warnings(), 1);
     }
 
     void promptsThatPass()

@@ -3,6 +3,8 @@
 #include "platform/DeploymentSettings.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/Redaction.h"
 #include "platform/SecretStore.h"
 
 #include <QSettings>
@@ -46,6 +48,79 @@ private slots:
         QCOMPARE(settings.value(Key::MixpanelUrl), QStringLiteral("https://api.mixpanel.com"));
         QCOMPARE(settings.value(Key::FirebaseStorageBucket), QStringLiteral("bucket"));
         QVERIFY(!settings.hasFirebase());
+    }
+
+    // Values are taken as written: an INI reader turned "a,b" into a list (sending an empty key),
+    // cut a value at ';' and unescaped '\\'.
+    void valuesAreTakenLiterally_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("comma") << QByteArray("apiKey=tk-abc,def") << QStringLiteral("tk-abc,def");
+        QTest::newRow("commas and spaces") << QByteArray("apiKey=a, b ,c") << QStringLiteral("a, b ,c");
+        QTest::newRow("semicolon") << QByteArray("apiKey=tk-abc;def") << QStringLiteral("tk-abc;def");
+        QTest::newRow("backslash") << QByteArray("apiKey=tk\\abc\\n") << QStringLiteral("tk\\abc\\n");
+        QTest::newRow("equals") << QByteArray("apiKey=tk=abc==") << QStringLiteral("tk=abc==");
+        QTest::newRow("hash") << QByteArray("apiKey=tk#abc") << QStringLiteral("tk#abc");
+        QTest::newRow("quotes inside") << QByteArray("apiKey=tk\"abc\"") << QStringLiteral("tk\"abc\"");
+        QTest::newRow("surrounding quotes") << QByteArray("apiKey=\"tk-abc,def;g\"") << QStringLiteral("tk-abc,def;g");
+        QTest::newRow("quoted spaces") << QByteArray("apiKey=\" tk abc \"") << QStringLiteral("tk abc");
+        QTest::newRow("spaces around") << QByteArray("  apiKey  =   tk abc   ") << QStringLiteral("tk abc");
+        QTest::newRow("tab and carriage return") << QByteArray("apiKey=\ttk-abc\r") << QStringLiteral("tk-abc");
+        QTest::newRow("not UTF-16 escapes") << QByteArray("apiKey=%U0041\\x41") << QStringLiteral("%U0041\\x41");
+        QTest::newRow("non-ASCII") << QByteArray("apiKey=tk-\xc3\xa9t\xc3\xa9") << QStringLiteral("tk-\u00e9t\u00e9");
+    }
+
+    void valuesAreTakenLiterally()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, expected);
+        const QString path = m_directory.filePath(QStringLiteral("literal-%1.conf").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xef\xbb\xbf; a comment\n# another = comment\n[fal]\napiKey=other\n\n[together]\n" + line
+                   + "\nbaseUrl=http://host/a,b;c\n[openai]\n;baseUrl=http://commented-out\n");
+        file.close();
+        const DeploymentSettings settings(path, {});
+        QCOMPARE(settings.secret(Key::TogetherApiKey).reveal(), expected);
+        QCOMPARE(settings.value(Key::TogetherBaseUrl), QStringLiteral("http://host/a,b;c"));
+        QCOMPARE(settings.secret(Key::FalApiKey).reveal(), QStringLiteral("other"));
+        QCOMPARE(settings.value(Key::OpenAIBaseUrl), QStringLiteral("https://api.openai.com"));
+    }
+
+    // Access keys are sent as they are meant: trimmed from every source, and refused (unset, the key
+    // named in the log, never the value) when they hold a control character.
+    void accessKeysAreTrimmedOrRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("tk-abc") << QStringLiteral("tk-abc");
+        QTest::newRow("surrounding white space") << QStringLiteral(" \ttk-abc \n") << QStringLiteral("tk-abc");
+        QTest::newRow("newline inside") << QStringLiteral("tk-abc\r\nX-Injected: 1") << QString();
+        QTest::newRow("escape inside") << QStringLiteral("tk-\x1b[2Jabc") << QString();
+        QTest::newRow("zero-width space inside") << QStringLiteral("tk-\u200babc") << QString();
+        QTest::newRow("DEL inside") << QStringLiteral("tk-\x7f") << QString();
+    }
+
+    void accessKeysAreTrimmedOrRefused()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QStringList logged;
+        const Log::Sink previous = Log::setSink([&logged](const QString &line) { logged.append(line); });
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PIXOVERA_TOGETHER_API_KEY"), value);
+        const DeploymentSettings settings(m_directory.filePath(QStringLiteral("none.conf")), environment);
+        Log::setSink(previous);
+        QCOMPARE(settings.secret(Key::TogetherApiKey).reveal(), expected);
+        if (expected.isEmpty()) {
+            QCOMPARE(logged, QStringList{QStringLiteral("access key PIXOVERA_TOGETHER_API_KEY holds a control character; it is treated as unset")});
+            QCOMPARE(settings.display(Key::TogetherApiKey), QStringLiteral("unset"));
+        } else {
+            QVERIFY(logged.isEmpty());
+        }
+        // What is sent, and what was given, are both blanked out of what the process writes.
+        QCOMPARE(Redaction::redacted(QStringLiteral("[%1] [%2]").arg(value.trimmed(), value)), QStringLiteral("[<redacted>] [<redacted>]"));
     }
 
     void environmentNamesFollowTheSettingNames()

@@ -304,6 +304,83 @@ private slots:
         QCOMPARE(server.count(1), before + 1);
     }
 
+    // Every failure says why, in its code and in words a person can act on.
+    void failuresSayWhy_data()
+    {
+        QTest::addColumn<QString>("address"); // on the picture server unless it names a scheme
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("description");
+        const FakeResponse none;
+        QTest::newRow("system file") << QStringLiteral("file:///etc/passwd") << none << int(ImageDownloader::AddressRefused)
+                                     << QStringLiteral("pictures are not loaded from a file address outside the app's own folders");
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << none << int(ImageDownloader::AddressRefused)
+                                    << QStringLiteral("pictures are not loaded from a javascript: address");
+        QTest::newRow("data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=") << none << int(ImageDownloader::AddressRefused)
+                              << QStringLiteral("pictures are not loaded from a data: address");
+        QTest::newRow("plain http elsewhere") << QStringLiteral("http://example.com/a.png") << none << int(ImageDownloader::AddressRefused)
+                                             << QStringLiteral("pictures are not loaded from a http address that is not allowed "
+                                                               "(plain http only from the services' local stand-ins, no user names)");
+        QTest::newRow("redirect to a file") << QStringLiteral("/img/1.png") << FakeResponse::redirect("file:///etc/passwd")
+                                            << int(ImageDownloader::RedirectRefused)
+                                            << QStringLiteral("the server redirected to a file address outside the app's own folders");
+        QTest::newRow("redirect to ftp") << QStringLiteral("/img/1.png") << FakeResponse::redirect("ftp://127.0.0.1/a.png")
+                                         << int(ImageDownloader::RedirectRefused) << QStringLiteral("the server redirected to a ftp: address");
+        QTest::newRow("not found") << QStringLiteral("/img/1.png") << FakeResponse::raw("missing", 404, "text/plain")
+                                   << int(ImageDownloader::HttpStatus) << QStringLiteral("the server answered HTTP status 404");
+        QTest::newRow("server error") << QStringLiteral("/img/1.png") << FakeResponse::raw("", 503, "text/plain")
+                                      << int(ImageDownloader::HttpStatus) << QStringLiteral("the server answered HTTP status 503");
+        QTest::newRow("not a picture") << QStringLiteral("/img/1.png") << FakeResponse::raw("<html>hello</html>", 200, "image/png")
+                                       << int(ImageDownloader::NotAPicture)
+                                       << QStringLiteral("the answer is not a picture the app can read (or has too many pixels)");
+        QTest::newRow("too large") << QStringLiteral("/img/1.png") << FakeResponse::raw(QByteArray(300 * 1024, 'x'), 200, "image/png")
+                                   << int(ImageDownloader::TooLarge) << QStringLiteral("the picture is larger than 0.25 MiB");
+        QTest::newRow("too large, no length") << QStringLiteral("/img/1.png") << FakeResponse::oversized(4 * 1024 * 1024)
+                                              << int(ImageDownloader::TooLarge) << QStringLiteral("the picture is larger than 0.25 MiB");
+        QTest::newRow("no answer") << QStringLiteral("/img/1.png") << FakeResponse::hang() << int(ImageDownloader::TimedOut)
+                                   << QStringLiteral("the server did not send the picture in time");
+        QTest::newRow("closed") << QStringLiteral("/img/1.png") << FakeResponse::close() << int(ImageDownloader::TransferFailed)
+                                << QStringLiteral("the download failed: ");
+    }
+
+    void failuresSayWhy()
+    {
+        QFETCH(QString, address);
+        QFETCH(FakeResponse, answer);
+        QFETCH(int, code);
+        QFETCH(QString, description);
+        PictureServer server;
+        server.override = answer;
+        ImageDownloader::Options strict = options();
+        strict.maxBodyBytes = 256 * 1024;
+        ImageDownloader downloader(strict);
+        downloader.policy().allowOrigin(server.baseUrl());
+        const QUrl url = address.startsWith(QLatin1Char('/')) ? server.baseUrl().resolved(QUrl(address)) : QUrl(address);
+        const Result<QImage> outcome = waitForTask(downloader.fetch(url), 30000);
+        QVERIFY(!outcome.ok());
+        QCOMPARE(outcome.error().domain(), QStringLiteral("ImageDownloader"));
+        QCOMPARE(outcome.error().code(), code);
+        QVERIFY2(outcome.error().describe().startsWith(description), qPrintable(outcome.error().describe()));
+        // The callback form carries the same reason.
+        QObject context;
+        std::optional<Result<QImage>> delivered;
+        ImageLoad load = downloader.load(url, ImagePriority::High, &context,
+                                         ImageDownloader::OutcomeCallback([&](Result<QImage> result) { delivered = std::move(result); }));
+        QTRY_VERIFY_WITH_TIMEOUT(delivered.has_value(), 30000);
+        QCOMPARE(delivered->error().code(), code);
+    }
+
+    void refusedConnectionSaysWhy()
+    {
+        ImageDownloader downloader(options());
+        const QUrl nobody(QStringLiteral("http://127.0.0.1:%1/img/1.png").arg(FakeHttpServer::unusedPort()));
+        QVERIFY(downloader.policy().allowOrigin(nobody));
+        const Result<QImage> outcome = waitForTask(downloader.fetch(nobody));
+        QVERIFY(!outcome.ok());
+        QCOMPARE(outcome.error().code(), int(ImageDownloader::TransferFailed));
+        QVERIFY2(outcome.error().describe().contains(QStringLiteral("refused")), qPrintable(outcome.error().describe()));
+    }
+
     void refusedConnectionLoadsNothing()
     {
         ImageDownloader downloader(options());

@@ -325,6 +325,50 @@ private slots:
         QCOMPARE(kept.value(QStringLiteral("remoteConfig.openAIAPIKey")).toString(), kRemoteOpenAIKey);
         QCOMPARE(kept.value(QStringLiteral("firebaseAuthToken")).toString(), QString::fromLatin1(FakeRemoteConfig::kAuthToken));
     }
+
+    // A remote key pasted with white space around it is sent trimmed, and blanked out in the form the
+    // service quotes back; one holding a control character is not sent at all (no header injection)
+    // and is named, never shown, in the log.
+    void remoteKeysAreTrimmedOrRefused()
+    {
+        const QString padded = QStringLiteral("canary-padded-together-2c4e");
+        const QStringList generate{QStringLiteral("generate"), QStringLiteral("a lighthouse at dusk")};
+        const QStringList fetch{QStringLiteral("config"), QStringLiteral("--fetch")};
+        const auto assertNoLeak = [](const CommandResult &result) {
+            return firstForbidden(result.out.toUtf8()).isEmpty() && firstForbidden(result.err.toUtf8()).isEmpty();
+        };
+        clearFaults();
+        QProcessEnvironment environment = this->environment();
+
+        m_remote.serve({{QStringLiteral("togetherAIAPIKey"), QStringLiteral(" \t") + padded + QStringLiteral("\n")},
+                        {QStringLiteral("shouldUseFalAI"), QStringLiteral("false")}});
+        QCOMPARE(runPixovera(fetch, environment).exitCode, 0);
+        m_together.clearRequests();
+        m_together.intercept("POST", QStringLiteral(".*"), echoingRefusal(401));
+        const CommandResult refused = runPixovera(generate, environment);
+        clearFaults();
+        QVERIFY2(refused.exitCode == 1, qPrintable(refused.out + refused.err));
+        QVERIFY2(assertNoLeak(refused), qPrintable(refused.out + refused.err));
+        QVERIFY(!m_together.requests().isEmpty());
+        for (const RecordedRequest &request : m_together.requests())
+            QCOMPARE(request.header("authorization"), (QStringLiteral("Bearer ") + padded).toUtf8());
+
+        m_remote.serve({{QStringLiteral("togetherAIAPIKey"), QStringLiteral("canary-broken-5d6f\r\nX-Injected: yes")},
+                        {QStringLiteral("shouldUseFalAI"), QStringLiteral("false")}});
+        const CommandResult fetched = runPixovera(fetch, environment);
+        QCOMPARE(fetched.exitCode, 0);
+        QVERIFY(fetched.outLines().contains(QStringLiteral("togetherAIAPIKey\tunset")));
+        m_together.clearRequests();
+        const CommandResult broken = runPixovera(generate, environment);
+        QVERIFY2(assertNoLeak(broken), qPrintable(broken.out + broken.err));
+        QVERIFY2(broken.err.contains(QStringLiteral("access key togetherAIAPIKey holds a control character; it is treated as unset")),
+                 qPrintable(broken.err));
+        for (const RecordedRequest &request : m_together.requests()) {
+            QVERIFY(request.header("X-Injected").isEmpty());
+            QVERIFY(!request.header("authorization").contains("canary"));
+        }
+        serveRemote(false);
+    }
 };
 
 PIXOVERA_TEST_MAIN(TestSecretCanary)

@@ -352,7 +352,9 @@ private slots:
         // Exactly one row, the empty submission having sent none before it.
         const QList<QJsonObject> expected{QJsonObject{{QStringLiteral("suggestions"), suggestion}}};
         QCOMPARE(services().airtable.acceptedRecords(QStringLiteral("feedback")).mid(earlier), expected);
-        QCOMPARE(log.lines().filter(QStringLiteral("Suggestion: ")), QStringList{QStringLiteral("Suggestion: ") + suggestion});
+        // The log line is one line: its line breaks and tabs are written out.
+        const QString logged = QString(suggestion).replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+        QCOMPARE(log.lines().filter(QStringLiteral("Suggestion: ")), QStringList{QStringLiteral("Suggestion: ") + logged});
         const QList<QJsonObject> events = services().takeEvents();
         QCOMPARE(Services::names(events),
                  (QStringList{QStringLiteral("Review panel submit feedback selected"), QStringLiteral("Submitted suggestion")}));

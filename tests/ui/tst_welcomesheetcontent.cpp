@@ -291,18 +291,36 @@ private slots:
         QVERIFY2(notes.join(QLatin1Char('\n')).contains(note), qPrintable(notes.join(QLatin1Char('\n'))));
     }
 
+    // Up to 2,000 characters a text and 200 rows a page decode whole; one more of either is refused.
+    void largeDocuments_data()
+    {
+        QTest::addColumn<int>("textLength");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("at the limits") << 2000 << 200 << true;
+        QTest::newRow("text too long") << 2001 << 1 << false;
+        QTest::newRow("too many rows") << 10 << 201 << false;
+    }
+
     void largeDocuments()
     {
-        const QString longText(10000, QLatin1Char('w'));
+        QFETCH(int, textLength);
+        QFETCH(int, rowCount);
+        QFETCH(bool, decodes);
+        const QString longText(textLength, QLatin1Char('w'));
         QJsonArray rows;
-        for (int index = 0; index < 1000; ++index)
+        for (int index = 0; index < rowCount; ++index)
             rows.append(QJsonObject{{QStringLiteral("title"), longText}, {QStringLiteral("content"), longText},
                                     {QStringLiteral("imageName"), QStringLiteral("globe")}});
         const QJsonObject object{{QStringLiteral("title"), longText}, {QStringLiteral("rows"), rows},
                                  {QStringLiteral("mainButtonTitle"), longText}};
         const Result<QList<WelcomeSheetPage>> decoded = WelcomeSheetJson::decodePages(QJsonDocument(object).toJson());
-        QVERIFY(decoded.ok());
-        QCOMPARE(decoded.value().first().rows.size(), 1000);
+        QCOMPARE(decoded.ok(), decodes);
+        if (!decodes) {
+            QCOMPARE(decoded.error().code(), 4880);
+            return;
+        }
+        QCOMPARE(decoded.value().first().rows.size(), rowCount);
         QCOMPARE(decoded.value().first().rows.last().content, longText);
         QCOMPARE(decoded.value().first().title, longText);
     }

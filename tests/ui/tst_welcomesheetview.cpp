@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "fakes/FakeHttpServer.h"
+#include "fakes/FakePictures.h"
+
 #include "platform/Haptics.h"
 #include "platform/widgets/DeviceClass.h"
 #include "ui/WelcomeSheetDriver.h"
@@ -402,6 +405,48 @@ private slots:
         QTRY_VERIFY2(near(iconPixel(rows[0]), pink), describe(iconPixel(rows[0])));
         QTRY_VERIFY2(near(iconPixel(rows[1]), platform), describe(iconPixel(rows[1])));
         QCOMPARE(sheet.item(QStringLiteral("pageTitle"))->property("color").value<QColor>(), title);
+    }
+
+    // A sheet's texts come from a file: markup in them is shown as it is written. Rendered as rich
+    // text, the <img> tags would draw a local file and fetch a remote picture.
+    void markupIsShownAsText()
+    {
+        QTemporaryDir pictures;
+        const QString file = pictures.filePath(QStringLiteral("magenta.png"));
+        QImage magenta(64, 64, QImage::Format_RGB32);
+        magenta.fill(QColor(0xFF, 0x00, 0xFF));
+        QVERIFY(magenta.save(file));
+        FakeHttpServer server;
+        FakePictures::serve(server);
+        const QString local = QStringLiteral("<b>x</b><img src=\"%1\">").arg(QUrl::fromLocalFile(file).toString());
+        const QString remote = QStringLiteral("<i>y</i><img src=\"%1\">")
+                                   .arg(FakePictures::url(server, QStringLiteral("remote"), QStringLiteral("png")).toString());
+        WelcomeSheetPage::Options options;
+        options.mainButtonTitle = local;
+        options.optionalButtonTitle = remote;
+        WelcomeSheetDriver &sheet = show({page(local, {row(local, std::nullopt, remote), row(remote, std::nullopt, local)}, options)});
+        sheet.revealEvery(10);
+        const QList<QQuickItem *> rows = sheet.rows();
+        for (QQuickItem *row : rows)
+            QTRY_COMPARE(WelcomeSheetDriver::parts(row)->opacity(), 1.0);
+
+        QQuickItem *title = sheet.item(QStringLiteral("pageTitle"));
+        QCOMPARE(title->property("text").toString(), local);
+        // The literal text is far wider than the sheet; "x" and a 64-point picture would fit one line.
+        QVERIFY(title->property("lineCount").toInt() > 1);
+        for (QQuickItem *row : rows) {
+            for (const char *part : {"rowTitle", "rowContent"})
+                QVERIFY(WelcomeSheetDriver::items(row, QString::fromLatin1(part)).value(0)->property("lineCount").toInt() > 1);
+        }
+        const QImage frame = sheet.quick()->grabFramebuffer();
+        int drawn = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                drawn += near(frame.pixelColor(x, y), QColor(0xFF, 0x00, 0xFF)) ? 1 : 0;
+        }
+        QCOMPARE(drawn, 0);
+        QCoreApplication::processEvents();
+        QVERIFY(server.requests().isEmpty());
     }
 
     void scrollsOnlyWhenItOverflows()

@@ -37,21 +37,24 @@ class OutcomePromise final
 {
 public:
     OutcomePromise() { m_promise.start(); }
-    ~OutcomePromise() { set(std::nullopt); }
+    ~OutcomePromise()
+    {
+        set(Error(QLatin1String(ImageDownloader::kErrorDomain), ImageDownloader::Stopped, QStringLiteral("the download was stopped")));
+    }
     OutcomePromise(const OutcomePromise &) = delete;
     OutcomePromise &operator=(const OutcomePromise &) = delete;
 
-    QFuture<std::optional<QImage>> future() { return m_promise.future(); }
-    void set(std::optional<QImage> image)
+    QFuture<Result<QImage>> future() { return m_promise.future(); }
+    void set(Result<QImage> outcome)
     {
         if (m_set.exchange(true))
             return;
-        m_promise.addResult(std::move(image));
+        m_promise.addResult(std::move(outcome));
         m_promise.finish();
     }
 
 private:
-    QPromise<std::optional<QImage>> m_promise;
+    QPromise<Result<QImage>> m_promise;
     std::atomic_bool m_set{false};
 };
 
@@ -114,7 +117,31 @@ QString ImageDownloader::cacheKey(const QUrl &url)
     return url.toString(QUrl::FullyEncoded);
 }
 
+Error ImageDownloader::refusedAddress(const QUrl &url, ErrorCode code)
+{
+    const QString scheme = url.scheme().toLower();
+    QString what;
+    if (scheme.isEmpty())
+        what = QStringLiteral("an address without a scheme");
+    else if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        what = QStringLiteral("a %1 address that is not allowed (plain http only from the services' local stand-ins, no user names)").arg(scheme);
+    else if (scheme == QLatin1String("file"))
+        what = QStringLiteral("a file address outside the app's own folders");
+    else
+        what = QStringLiteral("a %1: address").arg(scheme.left(20));
+    const QString text = code == RedirectRefused ? QStringLiteral("the server redirected to %1").arg(what)
+                                                 : QStringLiteral("pictures are not loaded from %1").arg(what);
+    return Error(QLatin1String(kErrorDomain), code, text);
+}
+
 ImageLoad ImageDownloader::load(const QUrl &url, Priority priority, QObject *context, Callback callback)
+{
+    return load(url, priority, context, OutcomeCallback([callback = std::move(callback)](Result<QImage> outcome) {
+                    callback(outcome ? std::optional<QImage>(std::move(outcome).value()) : std::nullopt);
+                }));
+}
+
+ImageLoad ImageDownloader::load(const QUrl &url, Priority priority, QObject *context, OutcomeCallback callback)
 {
     auto ticket = std::make_shared<ImageTicket>(m_nextTicket++, context, std::move(callback));
     std::weak_ptr<ImageFetcherLink> link = m_link;
@@ -125,11 +152,11 @@ ImageLoad ImageDownloader::load(const QUrl &url, Priority priority, QObject *con
     // Files are checked on the downloader's thread, right before they are read: no file system
     // access here, on what may be the GUI thread.
     if (url.scheme() != QLatin1String("file") && !m_policy->allowsNetwork(url)) {
-        ImageTicket::deliver(ticket, std::nullopt);
+        ImageTicket::deliver(ticket, refusedAddress(url));
         return handle;
     }
     if (auto cached = m_memory->find(cacheKey(url))) {
-        ImageTicket::deliver(ticket, std::move(cached));
+        ImageTicket::deliver(ticket, std::move(*cached));
         return handle;
     }
     m_link->post([url, priority, ticket](ImageFetcher *fetcher) { fetcher->enqueue(url, priority, ticket); });
@@ -138,9 +165,18 @@ ImageLoad ImageDownloader::load(const QUrl &url, Priority priority, QObject *con
 
 QCoro::Task<std::optional<QImage>> ImageDownloader::load(QUrl url, Priority priority)
 {
+    QCoro::Task<Result<QImage>> fetching = fetch(std::move(url), priority);
+    Result<QImage> outcome = co_await std::move(fetching);
+    if (!outcome)
+        co_return std::nullopt;
+    co_return std::move(outcome).value();
+}
+
+QCoro::Task<Result<QImage>> ImageDownloader::fetch(QUrl url, Priority priority)
+{
     auto promise = std::make_shared<OutcomePromise>();
-    QFuture<std::optional<QImage>> future = promise->future();
-    ImageLoad handle = load(url, priority, nullptr, [promise](std::optional<QImage> image) { promise->set(std::move(image)); });
+    QFuture<Result<QImage>> future = promise->future();
+    ImageLoad handle = load(url, priority, nullptr, OutcomeCallback([promise](Result<QImage> outcome) { promise->set(std::move(outcome)); }));
     promise.reset(); // the ticket holds it now: dropping the ticket unset resumes us with no picture
     co_return co_await future;
 }

@@ -46,6 +46,22 @@ class ImageDownloader final : public QObject
 public:
     using Priority = ImagePriority;
     using Callback = ImageTicket::Callback;
+    using OutcomeCallback = ImageTicket::OutcomeCallback;
+
+    // Why a load brought no picture; each error's description says it in words.
+    static constexpr auto kErrorDomain = "ImageDownloader";
+    enum ErrorCode {
+        AddressRefused = 1, // not an address pictures are loaded from (file:, data:, javascript:, …)
+        RedirectRefused = 2, // redirected to such an address
+        TooLarge = 3,
+        NotAPicture = 4, // not a picture that can be read, or one with too many pixels
+        TimedOut = 5,
+        HttpStatus = 6, // the server answered with a status other than 2xx
+        TransferFailed = 7, // refused connection, unknown host, broken transfer
+        FileUnreadable = 8,
+        TooManyRedirects = 9,
+        Stopped = 10, // the downloader was shut down, or the load dropped, before it ended
+    };
 
     using Options = ImageDownloaderOptions;
 
@@ -62,8 +78,15 @@ public:
     // cancelled or the context is gone first. Without a context the callback runs on the
     // downloader's thread.
     [[nodiscard]] ImageLoad load(const QUrl &url, Priority priority, QObject *context, Callback callback);
+    // As above, with the reason when there is no picture.
+    [[nodiscard]] ImageLoad load(const QUrl &url, Priority priority, QObject *context, OutcomeCallback callback);
     // The picture at the URL, or nothing.
     QCoro::Task<std::optional<QImage>> load(QUrl url, Priority priority = Priority::Normal);
+    // The picture at the URL, or why there is none.
+    QCoro::Task<Result<QImage>> fetch(QUrl url, Priority priority = Priority::Normal);
+
+    // The error of a refused address, naming its scheme (never the whole address).
+    static Error refusedAddress(const QUrl &url, ErrorCode code = AddressRefused);
 
     // The picture when it is in the memory cache (for drawing without waiting).
     std::optional<QImage> cachedImage(const QUrl &url) const;

@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -45,6 +46,21 @@ void keepFresh(QNetworkDiskCache &cache, const QUrl &url)
     cache.updateMetaData(metaData);
 }
 
+Error failure(ImageDownloader::ErrorCode code, const QString &text)
+{
+    return Error(QLatin1String(ImageDownloader::kErrorDomain), code, text);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QLocale::c().toString(double(bytes) / (1024.0 * 1024.0), 'g', 3);
+}
+
+Error notAPicture()
+{
+    return failure(ImageDownloader::NotAPicture, QStringLiteral("the answer is not a picture the app can read (or has too many pixels)"));
+}
+
 } // namespace
 
 ImageFetcher::ImageFetcher(ImageDownloader::Options options, std::shared_ptr<ImageUrlPolicy> policy,
@@ -82,7 +98,7 @@ void ImageFetcher::enqueue(QUrl url, ImagePriority priority, std::shared_ptr<Ima
     if (m_stopping || ticket->isFinished())
         return;
     if (auto cached = m_memory->find(ImageDownloader::cacheKey(url))) {
-        ImageTicket::deliver(ticket, std::move(cached));
+        ImageTicket::deliver(ticket, std::move(*cached));
         return;
     }
     m_tickets.insert(ticket->id(), ticket);
@@ -126,7 +142,7 @@ QCoro::Task<> ImageFetcher::run(ImageLoadQueue::JobId job)
 {
     QPointer<ImageFetcher> self(this);
     const QUrl url = m_queue.url(job);
-    std::optional<QImage> image;
+    Result<QImage> image = ImageDownloader::refusedAddress(url);
     if (url.scheme() == QLatin1String("file")) {
         // Checked again here, right before reading.
         const QString path = m_policy->allowedFile(url);
@@ -138,7 +154,7 @@ QCoro::Task<> ImageFetcher::run(ImageLoadQueue::JobId job)
     if (!self)
         co_return;
     if (image && !m_stopping)
-        m_memory->insert(ImageDownloader::cacheKey(url), *image);
+        m_memory->insert(ImageDownloader::cacheKey(url), image.value());
     for (quint64 waiter : m_queue.finish(job)) {
         if (auto ticket = m_tickets.take(waiter))
             ImageTicket::deliver(ticket, image);
@@ -146,21 +162,25 @@ QCoro::Task<> ImageFetcher::run(ImageLoadQueue::JobId job)
     pump();
 }
 
-QCoro::Task<std::optional<QImage>> ImageFetcher::readFile(QString path)
+QCoro::Task<Result<QImage>> ImageFetcher::readFile(QString path)
 {
     const qint64 maxBytes = m_options.maxBodyBytes;
     const ImageDecoder::Limits limits = m_options.decoding;
-    QFuture<std::optional<QImage>> decoded = QtConcurrent::run([path, maxBytes, limits]() -> std::optional<QImage> {
+    QFuture<Result<QImage>> decoded = QtConcurrent::run([path, maxBytes, limits]() -> Result<QImage> {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
-            return std::nullopt;
-        return ImageDecoder::decode(file.read(maxBytes), limits);
+        if (!file.open(QIODevice::ReadOnly))
+            return failure(ImageDownloader::FileUnreadable, QStringLiteral("the file could not be read: ") + file.errorString());
+        if (file.size() > maxBytes)
+            return failure(ImageDownloader::TooLarge, QStringLiteral("the picture is larger than %1 MiB").arg(megabytes(maxBytes)));
+        if (std::optional<QImage> image = ImageDecoder::decode(file.read(maxBytes), limits))
+            return std::move(*image);
+        return notAPicture();
     });
-    std::optional<QImage> image = co_await decoded;
+    Result<QImage> image = co_await decoded;
     co_return image;
 }
 
-QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId job, QUrl url, ImagePriority priority)
+QCoro::Task<Result<QImage>> ImageFetcher::download(ImageLoadQueue::JobId job, QUrl url, ImagePriority priority)
 {
     QPointer<ImageFetcher> self(this);
     QNetworkRequest request(url);
@@ -178,41 +198,72 @@ QCoro::Task<std::optional<QImage>> ImageFetcher::download(ImageLoadQueue::JobId 
     m_replies.insert(job, guard);
 
     const std::shared_ptr<ImageUrlPolicy> policy = m_policy;
-    connect(reply, &QNetworkReply::redirected, reply, [reply, policy](const QUrl &target) {
-        if (policy->allowsNetwork(target))
+    // Why the reply was aborted, when we aborted it.
+    auto refusedRedirect = std::make_shared<std::optional<QUrl>>();
+    auto overTime = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::redirected, reply, [reply, policy, refusedRedirect](const QUrl &target) {
+        if (policy->allowsNetwork(target)) {
             emit reply->redirectAllowed();
-        else
+        } else {
+            *refusedRedirect = target;
             ReplyBody::abortLater(reply);
+        }
     });
     const qint64 cap = m_options.maxBodyBytes;
     const auto received = ReplyBody::collect(reply, cap);
-    QTimer::singleShot(m_options.totalTimeout, reply, [reply] { ReplyBody::abortLater(reply); });
+    QTimer::singleShot(m_options.totalTimeout, reply, [reply, overTime] {
+        *overTime = true;
+        ReplyBody::abortLater(reply);
+    });
 
     if (!reply->isFinished())
         co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
     if (!self || !guard || m_stopping) {
         owner.release(); // gone with its manager, or aborted by shutDown
-        co_return std::nullopt;
+        co_return failure(ImageDownloader::Stopped, QStringLiteral("the download was stopped"));
     }
     m_replies.remove(job);
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
-        co_return std::nullopt;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (*refusedRedirect)
+        co_return ImageDownloader::refusedAddress(**refusedRedirect, ImageDownloader::RedirectRefused);
+    if (received->tooLarge()) {
+        if (m_diskCache)
+            m_diskCache->remove(url);
+        co_return failure(ImageDownloader::TooLarge, QStringLiteral("the picture is larger than %1 MiB").arg(megabytes(cap)));
+    }
+    if (*overTime || error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
+        co_return failure(ImageDownloader::TimedOut, QStringLiteral("the server did not send the picture in time"));
+    if (error == QNetworkReply::TooManyRedirectsError)
+        co_return failure(ImageDownloader::TooManyRedirects, QStringLiteral("the server redirected too many times"));
+    // Qt itself refuses to follow a redirect to a scheme other than http(s), before asking us.
+    if (status >= 300 && status < 400 && reply->hasRawHeader("Location"))
+        co_return ImageDownloader::refusedAddress(url.resolved(QUrl::fromEncoded(reply->rawHeader("Location"))),
+                                                  ImageDownloader::RedirectRefused);
+    if (status != 0 && (status < 200 || status >= 300))
+        co_return failure(ImageDownloader::HttpStatus, QStringLiteral("the server answered HTTP status %1").arg(status));
+    if (error != QNetworkReply::NoError)
+        co_return failure(ImageDownloader::TransferFailed, QStringLiteral("the download failed: %1").arg(reply->errorString()));
+    if (status == 0)
+        co_return failure(ImageDownloader::TransferFailed, QStringLiteral("the server gave no HTTP answer"));
     const QByteArray bytes = received->take(reply);
     if (received->tooLarge() || bytes.size() > cap) {
         if (m_diskCache)
             m_diskCache->remove(url);
-        co_return std::nullopt;
+        co_return failure(ImageDownloader::TooLarge, QStringLiteral("the picture is larger than %1 MiB").arg(megabytes(cap)));
     }
     const ImageDecoder::Limits limits = m_options.decoding;
     QFuture<std::optional<QImage>> decoded = QtConcurrent::run([bytes, limits] { return ImageDecoder::decode(bytes, limits); });
     std::optional<QImage> image = co_await decoded;
     if (!self)
-        co_return std::nullopt;
-    if (!image && m_diskCache)
-        m_diskCache->remove(url); // never serve bytes that are not a picture from the cache again
-    else if (m_diskCache)
+        co_return failure(ImageDownloader::Stopped, QStringLiteral("the download was stopped"));
+    if (!image) {
+        if (m_diskCache)
+            m_diskCache->remove(url); // never serve bytes that are not a picture from the cache again
+        co_return notAPicture();
+    }
+    if (m_diskCache)
         keepFresh(*m_diskCache, url);
-    co_return image;
+    co_return std::move(*image);
 }

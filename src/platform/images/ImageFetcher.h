@@ -31,8 +31,8 @@ public:
 private:
     void pump();
     QCoro::Task<> run(ImageLoadQueue::JobId job);
-    QCoro::Task<std::optional<QImage>> download(ImageLoadQueue::JobId job, QUrl url, ImagePriority priority);
-    QCoro::Task<std::optional<QImage>> readFile(QString path);
+    QCoro::Task<Result<QImage>> download(ImageLoadQueue::JobId job, QUrl url, ImagePriority priority);
+    QCoro::Task<Result<QImage>> readFile(QString path);
     QNetworkAccessManager &manager();
 
     ImageDownloader::Options m_options;

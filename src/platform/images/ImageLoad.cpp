@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QThread>
 
-ImageTicket::ImageTicket(quint64 id, QObject *context, Callback callback)
+ImageTicket::ImageTicket(quint64 id, QObject *context, OutcomeCallback callback)
     : m_id(id)
     , m_context(context)
     , m_callback(std::move(callback))
@@ -27,19 +27,19 @@ ImageTicket::~ImageTicket()
         m_relay->deleteLater();
 }
 
-void ImageTicket::deliver(const std::shared_ptr<ImageTicket> &ticket, std::optional<QImage> image)
+void ImageTicket::deliver(const std::shared_ptr<ImageTicket> &ticket, Result<QImage> outcome)
 {
     if (!ticket->m_relay) {
         if (ticket->finish())
-            ticket->m_callback(std::move(image));
+            ticket->m_callback(std::move(outcome));
         return;
     }
     // The lambda keeps the ticket, and so the relay, alive until it has run or been dropped.
     QMetaObject::invokeMethod(
         ticket->m_relay,
-        [ticket, image = std::move(image)] {
+        [ticket, outcome = std::move(outcome)] {
             if (ticket->m_context && ticket->finish())
-                ticket->m_callback(image);
+                ticket->m_callback(outcome);
         },
         Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -14,10 +16,12 @@ class ImageTicket final
 {
 public:
     using Callback = std::function<void(std::optional<QImage>)>;
+    // The picture, or why there is none (ImageDownloader's error codes).
+    using OutcomeCallback = std::function<void(Result<QImage>)>;
 
     // With a context, the callback runs on the context's thread while the context exists; without
     // one, on whichever thread delivers. Make it on the context's thread.
-    ImageTicket(quint64 id, QObject *context, Callback callback);
+    ImageTicket(quint64 id, QObject *context, OutcomeCallback callback);
     ~ImageTicket();
     ImageTicket(const ImageTicket &) = delete;
     ImageTicket &operator=(const ImageTicket &) = delete;
@@ -28,7 +32,7 @@ public:
     bool isFinished() const { return m_finished; }
 
     // Hands the result over, from any thread.
-    static void deliver(const std::shared_ptr<ImageTicket> &ticket, std::optional<QImage> image);
+    static void deliver(const std::shared_ptr<ImageTicket> &ticket, Result<QImage> outcome);
 
 private:
     quint64 m_id;
@@ -36,7 +40,7 @@ private:
     // Lives on the context's thread and dies with the ticket: the safe target to post to from
     // another thread, since the context itself may be deleted at any moment there.
     QObject *m_relay = nullptr;
-    Callback m_callback;
+    OutcomeCallback m_callback;
     std::atomic_bool m_finished{false}; // delivered or cancelled: the callback never runs (again)
 };
 

@@ -26,6 +26,12 @@ Error typeMismatch(const QString &where, const QString &key, const QString &expe
     return failure(TypeMismatch, where, QStringLiteral("\"%1\" must be %2").arg(key, expected));
 }
 
+Error textTooLong(const QString &where, const QString &key, qsizetype length)
+{
+    return failure(LimitExceeded, where,
+                   QStringLiteral("\"%1\" is %2 characters long; a text may have at most %3").arg(key).arg(length).arg(kMaxTextLength));
+}
+
 void note(QStringList *notes, const QString &where, const QString &text)
 {
     if (notes)
@@ -56,16 +62,19 @@ std::optional<QColor> optionalColor(const QJsonObject &object, const QString &ke
     return WelcomeSheetHexColor::fromHex(text);
 }
 
-std::optional<QString> optionalString(const QJsonObject &object, const QString &key, const QString &where, QStringList *notes)
+Result<std::optional<QString>> optionalString(const QJsonObject &object, const QString &key, const QString &where, QStringList *notes)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
-        return std::nullopt;
+        return std::optional<QString>();
     if (!value.isString()) {
         note(notes, where, QStringLiteral("\"%1\" is not a string; ignored").arg(key));
-        return std::nullopt;
+        return std::optional<QString>();
     }
-    return value.toString();
+    const QString text = value.toString();
+    if (text.size() > kMaxTextLength)
+        return textTooLong(where, key, text.size());
+    return std::optional<QString>(text);
 }
 
 Result<QString> requiredString(const QJsonObject &object, const QString &key, const QString &where)
@@ -75,7 +84,10 @@ Result<QString> requiredString(const QJsonObject &object, const QString &key, co
         return keyNotFound(where, key);
     if (!value.isString())
         return typeMismatch(where, key, QStringLiteral("a string"));
-    return value.toString();
+    const QString text = value.toString();
+    if (text.size() > kMaxTextLength)
+        return textTooLong(where, key, text.size());
+    return text;
 }
 
 Result<WelcomeSheetPageRow> decodeRow(const QJsonValue &value, const QString &where, QStringList *notes)
@@ -131,6 +143,9 @@ Result<WelcomeSheetPage> decodePageAt(const QJsonObject &object, const QString &
     if (!rows.isArray())
         return typeMismatch(where, QStringLiteral("rows"), QStringLiteral("an array of rows"));
     const QJsonArray rowArray = rows.toArray();
+    if (rowArray.size() > kMaxRowsPerPage)
+        return failure(LimitExceeded, where,
+                       QStringLiteral("%1 rows; a page may have at most %2").arg(rowArray.size()).arg(kMaxRowsPerPage));
     page.rows.reserve(rowArray.size());
     for (qsizetype index = 0; index < rowArray.size(); ++index) {
         const QString rowWhere = where + QStringLiteral(", row %1").arg(index + 1);
@@ -140,12 +155,22 @@ Result<WelcomeSheetPage> decodePageAt(const QJsonObject &object, const QString &
         page.rows.append(std::move(row).value());
     }
 
-    if (const std::optional<QString> mainButtonTitle = optionalString(object, QStringLiteral("mainButtonTitle"), where, notes))
-        page.mainButtonTitle = *mainButtonTitle;
+    const Result<std::optional<QString>> mainButtonTitle = optionalString(object, QStringLiteral("mainButtonTitle"), where, notes);
+    if (!mainButtonTitle)
+        return mainButtonTitle.error();
+    if (mainButtonTitle.value())
+        page.mainButtonTitle = *mainButtonTitle.value();
+    const Result<std::optional<QString>> optionalButtonTitle =
+        optionalString(object, QStringLiteral("optionalButtonTitle"), where, notes);
+    if (!optionalButtonTitle)
+        return optionalButtonTitle.error();
+    const Result<std::optional<QString>> optionalButtonURL = optionalString(object, QStringLiteral("optionalButtonURL"), where, notes);
+    if (!optionalButtonURL)
+        return optionalButtonURL.error();
     page.accentColor = optionalColor(object, QStringLiteral("accentColor"), where, notes);
     page.backgroundColor = optionalColor(object, QStringLiteral("backgroundColor"), where, notes);
-    page.optionalButtonTitle = optionalString(object, QStringLiteral("optionalButtonTitle"), where, notes);
-    if (const std::optional<QString> url = optionalString(object, QStringLiteral("optionalButtonURL"), where, notes)) {
+    page.optionalButtonTitle = optionalButtonTitle.value();
+    if (const std::optional<QString> url = optionalButtonURL.value()) {
         page.optionalButtonURL = WelcomeSheetPage::webAddress(*url);
         if (!page.optionalButtonURL)
             note(notes, where, QStringLiteral("\"optionalButtonURL\" \"%1\" is not an http or https address; ignored").arg(url->left(200)));
@@ -184,6 +209,8 @@ Result<QList<WelcomeSheetPage>> decodePages(const QByteArray &json, QStringList 
     if (!document.isArray())
         return failure(DataCorrupted, QString(), QStringLiteral("expected a page object or an array of page objects"));
     const QJsonArray array = document.array();
+    if (array.size() > kMaxPages)
+        return failure(LimitExceeded, QString(), QStringLiteral("%1 pages; a sheet may have at most %2").arg(array.size()).arg(kMaxPages));
     QList<WelcomeSheetPage> pages;
     pages.reserve(array.size());
     for (qsizetype index = 0; index < array.size(); ++index) {

@@ -18,7 +18,14 @@ enum ErrorCode {
     DataCorrupted = 4860, // not JSON, or not a page object / array of them
     KeyNotFound = 4865,
     TypeMismatch = 4866,
+    LimitExceeded = 4880, // a text, a page's rows or the page list beyond what a sheet shows
 };
+
+// Far beyond any real sheet, and well within what it lays out at once: longer texts and longer lists
+// fail the decoding, so that a hostile file cannot stall the sheet.
+inline constexpr qsizetype kMaxTextLength = 2000; // characters, for each text of the file
+inline constexpr qsizetype kMaxRowsPerPage = 200;
+inline constexpr qsizetype kMaxPages = 50;
 
 // notes, when given, collects a line for every fallback taken (unknown keys, unusable colours and
 // addresses, images that name nothing), for callers that show them.

@@ -48,6 +48,7 @@ Item {
 
         Text {
             id: caption
+            textFormat: Text.PlainText // a sheet's texts come from a file: never markup
             anchors.centerIn: parent
             width: Math.max(0, parent.width - 32)
             text: button.text

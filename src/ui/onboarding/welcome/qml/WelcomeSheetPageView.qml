@@ -105,6 +105,7 @@ FocusScope {
 
                 Text {
                     id: title
+                    textFormat: Text.PlainText // a sheet's texts come from a file: never markup
                     objectName: "pageTitle"
                     y: 40
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -130,6 +131,7 @@ FocusScope {
 
                     Text {
                         id: titleWidth
+                        textFormat: Text.PlainText
                         // The text unwrapped, for its natural width; each font property on its own, as a
                         // whole-font binding misses later size changes.
                         visible: false

@@ -33,6 +33,7 @@ Item {
 
     Text {
         id: titleMetrics
+        textFormat: Text.PlainText // a sheet's texts come from a file: never markup
         // The text unwrapped, for its natural width; each font property on its own, as a
         // whole-font binding misses later size changes.
         visible: false
@@ -44,6 +45,7 @@ Item {
 
     Text {
         id: contentMetrics
+        textFormat: Text.PlainText
         // The text unwrapped, for its natural width; each font property on its own, as a
         // whole-font binding misses later size changes.
         visible: false
@@ -96,6 +98,7 @@ Item {
 
             Text {
                 id: rowTitle
+                textFormat: Text.PlainText
                 objectName: "rowTitle"
                 width: parent.width
                 text: rowView.row.title || ""
@@ -109,6 +112,7 @@ Item {
 
             Text {
                 id: rowContent
+                textFormat: Text.PlainText
                 objectName: "rowContent"
                 width: parent.width
                 text: rowView.row.content || ""

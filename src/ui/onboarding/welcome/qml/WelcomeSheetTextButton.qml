@@ -54,6 +54,7 @@ Item {
 
     Text {
         id: label
+        textFormat: Text.PlainText // a sheet's texts come from a file: never markup
         readonly property real leading: button.leadingChevron ? chevron.width + 4 : 0
         x: button.leadingChevron ? leading : (button.width - width) / 2
         y: button.topPadding
@@ -73,6 +74,7 @@ Item {
 
     Text {
         id: labelMetrics
+        textFormat: Text.PlainText
         // The text unwrapped, for its natural width; each font property on its own, as a
         // whole-font binding misses later size changes.
         visible: false
