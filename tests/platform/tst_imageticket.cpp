@@ -19,7 +19,7 @@ int endWithADeliveryQueued(int argc, char *argv[])
     auto application = std::make_unique<QCoreApplication>(argc, argv);
     {
         QObject context;
-        auto ticket = std::make_shared<ImageTicket>(1, &context, [](std::optional<QImage>) {});
+        auto ticket = std::make_shared<ImageTicket>(1, &context, [](Result<QImage>) {});
         ImageTicket::deliver(ticket, QImage(4, 4, QImage::Format_RGB32));
     }
     application.reset();
@@ -38,15 +38,15 @@ private slots:
     {
         auto context = std::make_unique<QObject>();
         QList<QSize> delivered;
-        auto ticket = std::make_shared<ImageTicket>(1, context.get(), [&](std::optional<QImage> image) {
-            delivered.append(image ? image->size() : QSize());
+        auto ticket = std::make_shared<ImageTicket>(1, context.get(), [&](Result<QImage> image) {
+            delivered.append(image ? image.value().size() : QSize());
         });
         ImageTicket::deliver(ticket, QImage(4, 3, QImage::Format_RGB32));
         QVERIFY(delivered.isEmpty()); // queued, never inside the call
         QTRY_COMPARE(delivered, QList<QSize>{QSize(4, 3)});
 
         // Its context gone, a ticket's delivery is dropped.
-        auto orphan = std::make_shared<ImageTicket>(2, context.get(), [&](std::optional<QImage>) { delivered.append(QSize()); });
+        auto orphan = std::make_shared<ImageTicket>(2, context.get(), [&](Result<QImage>) { delivered.append(QSize()); });
         ImageTicket::deliver(orphan, QImage(1, 1, QImage::Format_RGB32));
         context.reset();
         orphan.reset();
