@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so no linker names them: the welcome sheet's Qt Quick modules, the SQLite
 # driver, the X11 platform plugin, and the fonts the screens are drawn with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-qpa-plugins, qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-layouts, qml6-module-qtqml-workerscript, fonts-dancingscript, fonts-inter, fonts-noto-color-emoji")
+    "libqt6sql6-sqlite, qt6-qpa-plugins, qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-layouts, qml6-module-qtqml-workerscript, fonts-dancingscript, fonts-inter, fonts-noto-color-emoji, fonts-hosny-amiri")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PIXOVERA_HOMEPAGE_URL}")
 # Folders the package does not own (/usr, /usr/share, …) stay out of its file list.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
