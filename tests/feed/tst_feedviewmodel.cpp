@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "CountingFeedStore.h"
+
 #include "FeedBackendFixture.h"
 #include "feed/FeedViewModel.h"
 
@@ -24,36 +26,6 @@ struct Observer
     Subscription subscription;
 };
 
-// The backend's store, counting the queries it has answered.
-class CountingStore final : public FeedStore
-{
-public:
-    explicit CountingStore(FeedStore &inner)
-        : m_inner(inner)
-    {
-    }
-    int answered = 0;
-
-    QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) override
-    {
-        return m_inner.putObject(std::move(name), std::move(bytes));
-    }
-    QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) override { return m_inner.downloadUrl(std::move(object)); }
-    QCoro::Task<Status> removeObject(QString name) override { return m_inner.removeObject(std::move(name)); }
-    QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) override
-    {
-        return m_inner.addDocument(std::move(collection), std::move(fields));
-    }
-    QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) override
-    {
-        auto documents = co_await m_inner.query(std::move(query));
-        ++answered;
-        co_return documents;
-    }
-
-private:
-    FeedStore &m_inner;
-};
 
 } // namespace
 
@@ -146,7 +118,7 @@ private slots:
         backend.firestore()->delayQueries([](const QJsonObject &query) {
             return query.contains(QStringLiteral("where")) ? 300ms : 0ms;
         });
-        CountingStore store(backend.store());
+        CountingFeedStore store(backend.store());
         FirestoreDB db(std::shared_ptr<FeedStore>(&store, [](FeedStore *) {}), [&backend] { return backend.deviceIdentifier; });
         FeedViewModel model(db);
         Observer observer(model);

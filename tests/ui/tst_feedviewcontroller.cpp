@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "CountingFeedStore.h"
+
 #include "FeedFixture.h"
 #include "config/Analytics.h"
 #include "fakes/FakeMixpanel.h"
@@ -66,36 +68,6 @@ private:
     int m_selected = -1;
 };
 
-// The backend's store, counting the queries it has answered.
-class CountingStore final : public FeedStore
-{
-public:
-    explicit CountingStore(FeedStore &inner)
-        : m_inner(inner)
-    {
-    }
-    int answered = 0;
-
-    QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) override
-    {
-        return m_inner.putObject(std::move(name), std::move(bytes));
-    }
-    QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) override { return m_inner.downloadUrl(std::move(object)); }
-    QCoro::Task<Status> removeObject(QString name) override { return m_inner.removeObject(std::move(name)); }
-    QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) override
-    {
-        return m_inner.addDocument(std::move(collection), std::move(fields));
-    }
-    QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) override
-    {
-        auto documents = co_await m_inner.query(std::move(query));
-        ++answered;
-        co_return documents;
-    }
-
-private:
-    FeedStore &m_inner;
-};
 
 // The feed screen as the first tab of a window the size of a phone.
 struct FeedTab
@@ -351,7 +323,7 @@ private slots:
         FeedBackendFixture backend(Kind::Firebase);
         plantOthers(backend, {QStringLiteral("theirs 1"), QStringLiteral("theirs 2")});
         backend.plant(feedFields(QStringLiteral("mine"), minute(10), *backend.deviceIdentifier));
-        CountingStore store(backend.store());
+        CountingFeedStore store(backend.store());
         FirestoreDB db(std::shared_ptr<FeedStore>(&store, [](FeedStore *) {}), [&backend] { return backend.deviceIdentifier; });
         FeedTab tab(backend, new ViewController, &db);
         QTRY_VERIFY(tab.settled());
