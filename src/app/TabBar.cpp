@@ -1,6 +1,7 @@
 #include "app/TabBar.h"
 
 #include "app/TabBarItem.h"
+#include "platform/widgets/SelectableItemAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -9,58 +10,14 @@
 namespace {
 
 // Screen readers read the bar as a list of page tabs, the shown one selected; pressing a tab taps it.
-class TabListAccessible final : public QAccessibleWidget
-{
-public:
-    explicit TabListAccessible(TabBar *bar)
-        : QAccessibleWidget(bar, QAccessible::PageTabList)
-    {
-    }
-};
-
-class TabAccessible final : public QAccessibleWidget
-{
-public:
-    explicit TabAccessible(TabBarItem *item)
-        : QAccessibleWidget(item, QAccessible::PageTab)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return item()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        state.selected = item()->isSelected();
-        return state;
-    }
-
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            item()->click();
-        else
-            QAccessibleWidget::doAction(name);
-    }
-
-private:
-    TabBarItem *item() const { return static_cast<TabBarItem *>(widget()); }
-};
-
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
     if (auto *bar = qobject_cast<TabBar *>(object))
-        return new TabListAccessible(bar);
+        return new QAccessibleWidget(bar, QAccessible::PageTabList);
     if (auto *item = qobject_cast<TabBarItem *>(object))
-        return new TabAccessible(item);
+        return new SelectableItemAccessible(item, QAccessible::PageTab,
+                                            {[item] { return item->text(); }, [item] { return item->isSelected(); },
+                                             [item] { item->click(); }});
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/generator/AnimatedSegmentControl.h"
 
+#include "platform/widgets/SelectableItemAccessible.h"
 #include "platform/widgets/TimingCurve.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/HexColor.h"
@@ -33,57 +34,18 @@ AnimatedSegmentControl *controlOf(const QObject *button)
 }
 
 // Screen readers see the control as a tab list and each segment as a selectable tab.
-class SegmentListAccessible final : public QAccessibleWidget
-{
-public:
-    explicit SegmentListAccessible(QWidget *control)
-        : QAccessibleWidget(control, QAccessible::PageTabList)
-    {
-    }
-};
-
-class SegmentAccessible final : public QAccessibleWidget
-{
-public:
-    explicit SegmentAccessible(QPushButton *button)
-        : QAccessibleWidget(button, QAccessible::PageTab)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return button()->text();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        const AnimatedSegmentControl *control = controlOf(button());
-        state.selected = control && control->buttons().indexOf(button()) == control->selectedIndex();
-        return state;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            button()->click();
-    }
-
-private:
-    QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
-};
-
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
     if (auto *control = qobject_cast<AnimatedSegmentControl *>(object))
-        return new SegmentListAccessible(control);
+        return new QAccessibleWidget(control, QAccessible::PageTabList);
     if (auto *button = qobject_cast<QPushButton *>(object); button && controlOf(button))
-        return new SegmentAccessible(button);
+        return new SelectableItemAccessible(button, QAccessible::PageTab,
+                                            {[button] { return button->text(); },
+                                             [button] {
+                                                 const AnimatedSegmentControl *control = controlOf(button);
+                                                 return control && control->buttons().indexOf(button) == control->selectedIndex();
+                                             },
+                                             [button] { button->click(); }});
     return nullptr;
 }
 

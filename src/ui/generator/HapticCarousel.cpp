@@ -1,5 +1,7 @@
 #include "ui/generator/HapticCarousel.h"
 
+#include "platform/widgets/SelectableItemAccessible.h"
+
 #include "platform/Localization.h"
 #include "ui/generator/HapticCarouselDataSource.h"
 #include "ui/generator/HapticCarouselDelegate.h"
@@ -23,63 +25,26 @@ namespace {
 
 // Screen readers read the strip as a list of styles, each cell an item named by its style, the
 // current style selected; pressing an item chooses it as a tap does.
-class CarouselAccessible final : public QAccessibleWidget
-{
-public:
-    explicit CarouselAccessible(HapticCarousel *carousel)
-        : QAccessibleWidget(carousel, QAccessible::List)
-    {
-    }
-};
-
-class StyleCellAccessible final : public QAccessibleWidget
-{
-public:
-    explicit StyleCellAccessible(PatternSelectorCell *cell)
-        : QAccessibleWidget(cell, QAccessible::ListItem)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return cell()->subtitle();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.selectable = true;
-        const HapticCarousel *strip = carousel();
-        const std::optional<int> item = strip ? strip->itemOfCell(cell()) : std::nullopt;
-        state.selected = item && *item == strip->currentItem();
-        return state;
-    }
-
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-
-    void doAction(const QString &name) override
-    {
-        HapticCarousel *strip = carousel();
-        const std::optional<int> item = strip ? strip->itemOfCell(cell()) : std::nullopt;
-        if (name == pressAction() && item)
-            strip->selectItem(*item);
-        else
-            QAccessibleWidget::doAction(name);
-    }
-
-private:
-    PatternSelectorCell *cell() const { return static_cast<PatternSelectorCell *>(widget()); }
-    HapticCarousel *carousel() const { return qobject_cast<HapticCarousel *>(cell()->parentWidget()); }
-};
-
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
     if (auto *carousel = qobject_cast<HapticCarousel *>(object))
-        return new CarouselAccessible(carousel);
-    if (auto *cell = qobject_cast<PatternSelectorCell *>(object))
-        return new StyleCellAccessible(cell);
+        return new QAccessibleWidget(carousel, QAccessible::List);
+    if (auto *cell = qobject_cast<PatternSelectorCell *>(object)) {
+        const auto item = [cell]() -> std::pair<HapticCarousel *, std::optional<int>> {
+            auto *strip = qobject_cast<HapticCarousel *>(cell->parentWidget());
+            return {strip, strip ? strip->itemOfCell(cell) : std::nullopt};
+        };
+        return new SelectableItemAccessible(cell, QAccessible::ListItem,
+                                            {[cell] { return cell->subtitle(); },
+                                             [item] {
+                                                 const auto [strip, index] = item();
+                                                 return index && *index == strip->currentItem();
+                                             },
+                                             [item] {
+                                                 if (const auto [strip, index] = item(); index)
+                                                     strip->selectItem(*index);
+                                             }});
+    }
     return nullptr;
 }
 

@@ -1,0 +1,35 @@
+#include "platform/widgets/SelectableItemAccessible.h"
+
+SelectableItemAccessible::SelectableItemAccessible(QWidget *item, QAccessible::Role role, Behaviour behaviour)
+    : QAccessibleWidget(item, role)
+    , m_behaviour(std::move(behaviour))
+{
+}
+
+QString SelectableItemAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Name)
+        return m_behaviour.name();
+    return QAccessibleWidget::text(t);
+}
+
+QAccessible::State SelectableItemAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.selectable = true;
+    state.selected = m_behaviour.selected();
+    return state;
+}
+
+QStringList SelectableItemAccessible::actionNames() const
+{
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+}
+
+void SelectableItemAccessible::doAction(const QString &name)
+{
+    if (name == pressAction())
+        m_behaviour.press();
+    else
+        QAccessibleWidget::doAction(name);
+}
