@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/OwnerOnly.h"
+#include "platform/SqlValues.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -44,16 +45,10 @@ constexpr auto kColumns = "id, prompt, style, model, route, shape, createdAt, fi
 
 Error databaseError(int code, const QString &text, const QSqlError &sqlError)
 {
-    QString description = text;
-    if (!sqlError.databaseText().isEmpty())
-        description += QLatin1Char(' ') + sqlError.databaseText();
-    return Error(QLatin1String(PictureLibrary::kErrorDomain), code, description);
+    return SqlValues::failure(QLatin1String(PictureLibrary::kErrorDomain), code, text, sqlError);
 }
 
-QVariant text(const QString &value)
-{
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
-}
+using SqlValues::text;
 
 LibraryEntry entryFrom(const QSqlQuery &sql)
 {

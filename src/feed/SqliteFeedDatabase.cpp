@@ -4,6 +4,7 @@
 #include "platform/DamagedDatabase.h"
 #include "platform/Log.h"
 #include "platform/OwnerOnly.h"
+#include "platform/SqlValues.h"
 #include "platform/firebase/FirestoreValue.h"
 
 #include <QAtomicInteger>
@@ -38,17 +39,11 @@ const char *const kSchema[] = {
 
 Error databaseError(int code, const QString &text, const QSqlError &sqlError)
 {
-    QString description = text;
-    if (!sqlError.databaseText().isEmpty())
-        description += QLatin1Char(' ') + sqlError.databaseText();
-    return Error(QString::fromLatin1(EmbeddedFeedStore::kErrorDomain), code, description);
+    return SqlValues::failure(QString::fromLatin1(EmbeddedFeedStore::kErrorDomain), code, text, sqlError);
 }
 
-// Qt binds a null QString as SQL NULL; an empty text must stay a text (it is a valid "userId").
-QVariant text(const QString &value)
-{
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
-}
+// An empty "userId" is a valid one and must stay a text.
+using SqlValues::text;
 
 struct OrderKey
 {
