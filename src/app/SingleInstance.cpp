@@ -45,12 +45,8 @@ SingleInstance::Answer SingleInstance::askRunningWindow(std::chrono::millisecond
 
 bool SingleInstance::listen()
 {
-    if (m_server.listen(m_name))
-        return true;
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // Nobody answered on it a moment ago, so the socket is a crashed run's.
-    QLocalServer::removeServer(m_name);
+    // With access options set, Qt makes the socket in a private folder and renames it into place, so a
+    // socket left behind by a crashed run is replaced.
     return m_server.listen(m_name);
 }
 

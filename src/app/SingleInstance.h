@@ -19,7 +19,7 @@ public:
 
     // Asks the window running on this data folder, if any, to show itself.
     Answer askRunningWindow(std::chrono::milliseconds wait) const;
-    // Serves later launches. A socket left behind by a run that crashed is taken over.
+    // Serves later launches; a socket left behind by a run that crashed is taken over.
     bool listen();
     QString socketName() const { return m_name; }
     QString errorString() const { return m_server.errorString(); }
