@@ -1,6 +1,7 @@
 #include "app/TabBar.h"
 
 #include "app/TabBarItem.h"
+#include "platform/Localization.h"
 #include "platform/widgets/SelectableItemAccessible.h"
 
 #include <QAccessible>
@@ -33,7 +34,7 @@ TabBar::TabBar(QWidget *parent)
     Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedHeight(kHeight);
-    setAccessibleName(QStringLiteral("Tabs"));
+    setAccessibleName(Localization::text("Tabs"));
 }
 
 void TabBar::addItem(const QString &title, const QString &symbol)

@@ -16,6 +16,10 @@
 #include "ui/onboarding/OnboardingButton.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QCoroTask>
 #include <QLabel>
 #include <QScrollArea>
@@ -356,6 +360,35 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(f.finished, 1);
         QCOMPARE(postedRows().size(), 1);
+    }
+
+    // Under a translation the bubbles read in the user's language and fit it; Airtable and the console
+    // still get the English names.
+    void translatedBubblesSendEnglishNames()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QFileInfo(QStringLiteral(PIXOVERA_BINARY)).dir().filePath(QStringLiteral("pixovera_de.qm"))));
+        QVERIFY(QCoreApplication::installTranslator(&german));
+        const auto restore = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+        LogCapture log;
+        SelectionScreen f(DeviceClass::Idiom::phone, QSize(390, 844));
+        QCOMPARE(f.screen->continueButton()->text(), QStringLiteral("Weiter →"));
+        BubbleCell *landscapes = f.bubble(QStringLiteral("Landscapes"));
+        QCOMPARE(landscapes->titleLabel()->text(), QStringLiteral("Landschaften"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(landscapes)->text(QAccessible::Name), QStringLiteral("Landschaften"));
+        const QFontMetricsF metrics(landscapes->titleLabel()->font());
+        QVERIFY(landscapes->width() >= metrics.horizontalAdvance(QStringLiteral("Landschaften")));
+
+        press(landscapes, QStringLiteral("mouse"));
+        press(f.bubble(QStringLiteral("Interior Design")), QStringLiteral("mouse"));
+        QTest::mouseClick(f.screen->continueButton(), Qt::LeftButton);
+        QTRY_COMPARE(postedRows().size(), 1);
+        const QStringList sent = postedRows().first().value(QStringLiteral("selections")).toString().split(QStringLiteral(", "));
+        QCOMPARE(QSet<QString>(sent.begin(), sent.end()), (QSet<QString>{QStringLiteral("Landscapes"), QStringLiteral("Interior Design")}));
+        const QStringList lines = log.lines().filter(QStringLiteral("Selected categories: "));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("\"Landscapes\"")) && lines.first().contains(QStringLiteral("\"Interior Design\"")),
+                 qPrintable(lines.first()));
     }
 
     void airtableTroubleIsOnlyLogged_data()

@@ -3,6 +3,7 @@
 #include "app/AnimatedTabBarController.h"
 #include "feed/FirestoreDB.h"
 #include "platform/DeviceInfo.h"
+#include "platform/Localization.h"
 #include "platform/MailComposer.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/RefreshControl.h"
@@ -143,14 +144,14 @@ void runFeedTour(Tour &tour)
     SettingsViewController *settings = feed->settingsPanel;
     settings->didSelectRow(settings->settingsTableView, SettingsViewController::feedbackRow);
     tour.shoot(QStringLiteral("18-settings-suggestion-form"),
-               tour.settle([&] { return tour.alertShown(QStringLiteral("Send Suggestion")); }));
+               tour.settle([&] { return tour.alertShown(Localization::text("Send Suggestion")); }));
     tour.closeTop();
 
     // Only where the desktop has no mail program: elsewhere the row opens a new mail.
     if (!MailComposer::shared().canSendMail()) {
         settings->didSelectRow(settings->settingsTableView, SettingsViewController::contactRow);
         tour.shoot(QStringLiteral("19-settings-mail-alert"),
-                   tour.settle([&] { return tour.alertShown(QStringLiteral("Mail not configured")); }));
+                   tour.settle([&] { return tour.alertShown(Localization::text("Mail not configured")); }));
         tour.closeTop();
     }
     tour.closeTop();

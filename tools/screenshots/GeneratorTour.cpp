@@ -2,6 +2,7 @@
 
 #include "app/AnimatedTabBarController.h"
 #include "engine/UsageTracker.h"
+#include "platform/Localization.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/RatingDialog.h"
 #include "platform/widgets/SharePanel.h"
@@ -36,19 +37,19 @@ void runGeneratorTour(Tour &tour)
     tour.closeTop();
 
     result->saveButton->click();
-    tour.shoot(QStringLiteral("06-alert-saved"), tour.settle([&] { return tour.alertShown(QStringLiteral("Saved!")); }));
+    tour.shoot(QStringLiteral("06-alert-saved"), tour.settle([&] { return tour.alertShown(Localization::text("Saved!")); }));
     tour.closeTop();
 
     tour.harness.emulator().together().answerWith(FakeTogether::Answer::ErrorStatus);
     tour.send(QStringLiteral("A castle in the clouds"));
     tour.shoot(QStringLiteral("07-alert-failure"),
-               tour.settle([&] { return tour.alertShown(QStringLiteral("Failed to generate image")); }));
+               tour.settle([&] { return tour.alertShown(Localization::text("Failed to generate image")); }));
     tour.closeTop();
     tour.harness.emulator().together().answerWith(FakeTogether::Answer::Url);
 
     tour.send(QStringLiteral("A murder in the dark alley"));
     tour.shoot(QStringLiteral("08-alert-content"),
-               tour.settle([&] { return tour.alertShown(QStringLiteral("Sensitive Content Detected")); }));
+               tour.settle([&] { return tour.alertShown(Localization::text("Sensitive Content Detected")); }));
     tour.closeTop();
 
     generator->headerButton->click();
@@ -57,7 +58,7 @@ void runGeneratorTour(Tour &tour)
     if (auto *panel = qobject_cast<ReviewBannerViewController *>(tour.top())) {
         panel->feedbackButton->click();
         tour.shoot(QStringLiteral("10-suggestion-form"),
-                   tour.settle([&] { return tour.alertShown(QStringLiteral("Send Suggestion")); }));
+                   tour.settle([&] { return tour.alertShown(Localization::text("Send Suggestion")); }));
     }
     tour.closeTop();
     tour.closeTop();
@@ -70,7 +71,7 @@ void runGeneratorTour(Tour &tour)
     UsageTracker::resetRemoteValues();
     tour.send(QStringLiteral("One more picture"));
     tour.shoot(QStringLiteral("11-alert-high-traffic"),
-               tour.settle([&] { return tour.alertShown(QStringLiteral("Pixovera High Traffic Warning")); }));
+               tour.settle([&] { return tour.alertShown(Localization::text("Pixovera High Traffic Warning")); }));
     tour.closeTop();
 
 }

@@ -3,9 +3,12 @@
 
 #include "Tour.h"
 
+#include "platform/Localization.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLocale>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -17,11 +20,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption tablet(QStringLiteral("tablet"), QStringLiteral("The tablet layout."));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("DIR"),
                                  QStringLiteral("build/screenshots"));
-    parser.addOptions({tablet, out});
+    const QCommandLineOption language(QStringLiteral("lang"),
+                                      QStringLiteral("The window in this language (de, fr) instead of English."),
+                                      QStringLiteral("LANGUAGE"));
+    parser.addOptions({tablet, out, language});
     parser.process(application);
 
-    const QString folder = QDir(parser.value(out)).absoluteFilePath(parser.isSet(tablet) ? QStringLiteral("tablet")
-                                                                                            : QStringLiteral("phone"));
+    QString deviceClass = parser.isSet(tablet) ? QStringLiteral("tablet") : QStringLiteral("phone");
+    if (parser.isSet(language)) {
+        QLocale::setDefault(QLocale(parser.value(language)));
+        Localization::install(application);
+        deviceClass += QLatin1Char('-') + parser.value(language);
+    }
+    const QString folder = QDir(parser.value(out)).absoluteFilePath(deviceClass);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     // A first launch: the onboarding first (its review panel afterwards left out), then the tabs.

@@ -357,18 +357,18 @@ void SharePanel::viewDidLoad()
     };
     const bool hasLink = !link.isEmpty() && std::any_of(m_items.begin(), m_items.end(), [](const Item &item) { return item.isLink(); });
     if (!shared.isEmpty()) {
-        addRow("Copy", ActionRow::Glyph::copy, [this] {
+        addRow(QT_TRANSLATE_NOOP("Pixovera", "Copy"), ActionRow::Glyph::copy, [this] {
             copyToClipboard(false);
             finish(Activity::copy);
         });
     }
     if (hasLink) {
-        addRow("Copy Link", ActionRow::Glyph::link, [this] {
+        addRow(QT_TRANSLATE_NOOP("Pixovera", "Copy Link"), ActionRow::Glyph::link, [this] {
             copyToClipboard(true);
             finish(Activity::copyLink);
         });
         if (m_opener) {
-            addRow("Open Link", ActionRow::Glyph::open, [this, link] {
+            addRow(QT_TRANSLATE_NOOP("Pixovera", "Open Link"), ActionRow::Glyph::open, [this, link] {
                 if (m_finishing)
                     return;
                 m_opener(link);

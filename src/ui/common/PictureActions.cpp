@@ -3,6 +3,7 @@
 #include "config/PreferenceKeys.h"
 #include "config/Preferences.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/UrlOpener.h"
@@ -27,14 +28,14 @@ QCoro::Task<> saveTask(QImage picture, PhotoLibrary::Metadata metadata, QPointer
     if (saved) {
         Log::line(QStringLiteral("Finished saving"));
         if (host)
-            AlertController::show(host, QStringLiteral("Saved!"), QStringLiteral("Added your creation to camera roll"),
-                                  QStringLiteral("Cancel"), AlertController::Style::cancel);
+            AlertController::show(host, Localization::text("Saved!"), Localization::text("Added your creation to camera roll"),
+                                  Localization::text("Cancel"), AlertController::Style::cancel);
         co_return;
     }
     const QString reason = saved.error().describe();
     Log::line(QStringLiteral("error saving: ") + reason);
     if (host)
-        AlertController::show(host, QStringLiteral("Error: Could not save"), reason, QStringLiteral("Cancel"),
+        AlertController::show(host, Localization::text("Error: Could not save"), reason, Localization::text("Cancel"),
                               AlertController::Style::cancel);
 }
 

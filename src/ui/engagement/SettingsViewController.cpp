@@ -256,8 +256,8 @@ void SettingsViewController::contactSupport()
     // A mail program that fails to open is as good as none: the user still gets the address.
     if (m_mail.canSendMail() && m_mail.compose(address, QString::fromLatin1(kMailSubject)))
         return;
-    AlertController::show(this, QStringLiteral("Mail not configured"),
+    AlertController::show(this, Localization::text("Mail not configured"),
                           Localization::text("You don't seem to have mail configured on your phone. Try sending an email to")
-                              + QLatin1Char(' ') + address + QStringLiteral(" directly"),
+                              + QLatin1Char(' ') + address + Localization::text(" directly"),
                           Localization::text("Cancel"), AlertController::Style::cancel);
 }

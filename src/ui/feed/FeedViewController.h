@@ -49,7 +49,7 @@ public:
     void refreshFeed();
     void showSettings();
 
-    static constexpr auto kEmptyText = "Make a generation to see your history here";
+    static constexpr auto kEmptyText = QT_TRANSLATE_NOOP("Pixovera", "Make a generation to see your history here");
 
     // TableViewDataSource
     int numberOfRows(TableView *tableView) const override;

@@ -37,13 +37,16 @@ QString quoted(const QString &prompt)
 
 } // namespace
 
-const QStringList &GeneratorView::loadingMessages()
+QStringList GeneratorView::loadingMessages()
 {
-    static const QStringList messages = {
-        QStringLiteral("Generating your art now..."), QStringLiteral("Generating..."),
-        QStringLiteral("Working our magic..."),       QStringLiteral("Crafting your masterpiece..."),
-        QStringLiteral("Firing up our generator..."), QStringLiteral("Making your creation..."),
+    static constexpr const char *kMessages[] = {
+        QT_TRANSLATE_NOOP("Pixovera", "Generating your art now..."), QT_TRANSLATE_NOOP("Pixovera", "Generating..."),
+        QT_TRANSLATE_NOOP("Pixovera", "Working our magic..."),       QT_TRANSLATE_NOOP("Pixovera", "Crafting your masterpiece..."),
+        QT_TRANSLATE_NOOP("Pixovera", "Firing up our generator..."), QT_TRANSLATE_NOOP("Pixovera", "Making your creation..."),
     };
+    QStringList messages;
+    for (const char *message : kMessages)
+        messages.append(Localization::text(message));
     return messages;
 }
 
@@ -211,7 +214,7 @@ void GeneratorView::showLoadingState()
     activityIndicator = new ActivityIndicatorView(ActivityIndicatorView::randomStyle(), kAccent, 0, this);
     activityIndicator->resize(40, 40);
     activityIndicator->setAccessibleName(Localization::text("Generating"));
-    const QStringList &messages = loadingMessages();
+    const QStringList messages = loadingMessages();
     loadingLabel->setText(messages.at(QRandomGenerator::global()->bounded(int(messages.size()))));
     placeLoadingViews();
     activityIndicator->show();
@@ -335,5 +338,5 @@ void GeneratorView::shareImage()
     if (!photoImageView->hasImage())
         return;
     Analytics::track(AnalyticsEvents::shareGenerationPressed);
-    PictureActions::shareApp(photoImageView->image(), {QString::fromUtf8(kShareText)}, ViewController::nearest(this));
+    PictureActions::shareApp(photoImageView->image(), {Localization::text(kShareText)}, ViewController::nearest(this));
 }

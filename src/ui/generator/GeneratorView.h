@@ -50,8 +50,8 @@ public:
     void shareImage();
 
     // The six loading messages, used as they stand.
-    static const QStringList &loadingMessages();
-    static constexpr auto kShareText = "Check out this art I made with this app called Pixovera";
+    static QStringList loadingMessages();
+    static constexpr auto kShareText = QT_TRANSLATE_NOOP("Pixovera", "Check out this art I made with this app called Pixovera");
 
     // The spinner and message are up.
     bool isLoadingShown() const;

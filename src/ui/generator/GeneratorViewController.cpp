@@ -439,7 +439,9 @@ void GeneratorViewController::showContentAlert()
 {
     const char *message = kContentMessages[QRandomGenerator::global()->bounded(2)];
     QPointer<GeneratorViewController> self(this);
-    AlertController::show(alertHost(), Localization::text("Sensitive Content Detected"), Localization::text(message),
+    // Looked up on its own line: lupdate loses the texts after a lookup of a variable in the same call.
+    const QString text = Localization::text(message);
+    AlertController::show(alertHost(), Localization::text("Sensitive Content Detected"), text,
                           Localization::text("OK"), AlertController::Style::cancel, {}, [self] {
                               if (!self)
                                   return;

@@ -68,7 +68,7 @@ public:
 
     // The four placeholders a reset picks from, looked up.
     static QStringList resetPlaceholders();
-    static constexpr auto kFirstPlaceholder = "Start writing your first prompt here";
+    static constexpr auto kFirstPlaceholder = QT_TRANSLATE_NOOP("Pixovera", "Start writing your first prompt here");
     static constexpr auto kTitle = "Pixovera🪄";
     // The longest prompt the field takes, typed, pasted or run again from the feed: longer ones are
     // cut, so that a feed item with an endless prompt cannot stall the window.

@@ -20,6 +20,30 @@
 
 namespace {
 
+// Shown translated; the English names are what is logged and sent.
+constexpr const char *kArtCategories[] = {
+    QT_TRANSLATE_NOOP("Pixovera", "Fantasy"),       QT_TRANSLATE_NOOP("Pixovera", "Landscapes"),
+    QT_TRANSLATE_NOOP("Pixovera", "Cartoons"),      QT_TRANSLATE_NOOP("Pixovera", "Funny Art"),
+    QT_TRANSLATE_NOOP("Pixovera", "Business Logo"), QT_TRANSLATE_NOOP("Pixovera", "Invitations"),
+    QT_TRANSLATE_NOOP("Pixovera", "Anime"),         QT_TRANSLATE_NOOP("Pixovera", "Sci-Fi"),
+    QT_TRANSLATE_NOOP("Pixovera", "Nature"),        QT_TRANSLATE_NOOP("Pixovera", "Interior Design"),
+    QT_TRANSLATE_NOOP("Pixovera", "Fashion"),       QT_TRANSLATE_NOOP("Pixovera", "Food"),
+    QT_TRANSLATE_NOOP("Pixovera", "Animals"),       QT_TRANSLATE_NOOP("Pixovera", "Cars"),
+};
+
+QStringList artCategoryNames()
+{
+    QStringList names;
+    for (const char *name : kArtCategories)
+        names.append(QString::fromLatin1(name));
+    return names;
+}
+
+QString shownName(const QString &category)
+{
+    return Localization::text(category.toUtf8().constData());
+}
+
 template<typename Layout>
 std::unique_ptr<Layout> bubbleLayout()
 {
@@ -47,12 +71,8 @@ ArtSelectionViewController::ArtSelectionViewController(QWidget *parent)
     : OnboardingPageViewController(parent)
     , m_titleLabel(new QLabel(contentView()))
     , m_bubbleCollectionView(new CollectionView(bubbleLayout<CollectionViewFlowLayout>(), contentView()))
-    , m_continueButton(new OnboardingButton(QStringLiteral("Continue →"), colorFromHex(u"5D96F0"), this))
-    , m_artCategories{QStringLiteral("Fantasy"), QStringLiteral("Landscapes"), QStringLiteral("Cartoons"),
-                      QStringLiteral("Funny Art"), QStringLiteral("Business Logo"), QStringLiteral("Invitations"),
-                      QStringLiteral("Anime"), QStringLiteral("Sci-Fi"), QStringLiteral("Nature"),
-                      QStringLiteral("Interior Design"), QStringLiteral("Fashion"), QStringLiteral("Food"),
-                      QStringLiteral("Animals"), QStringLiteral("Cars")}
+    , m_continueButton(new OnboardingButton(Localization::text("Continue →"), colorFromHex(u"5D96F0"), this))
+    , m_artCategories(artCategoryNames())
 {
 }
 
@@ -98,7 +118,7 @@ void ArtSelectionViewController::buildViews()
     content->addStretch(1);
     m_continueButton->setFont(Fonts::system(tablet ? 20 : 16, QFont::Bold));
     m_continueButton->setCornerRadius(tablet ? 12 : 8);
-    m_continueButton->setAccessibleName(QStringLiteral("Continue"));
+    m_continueButton->setAccessibleName(Localization::text("Continue"));
     connect(m_continueButton, &QAbstractButton::clicked, this, &ArtSelectionViewController::continueTapped);
     finishPage(m_continueButton, {DeviceClass::pick(16, 80), DeviceClass::pick(50, 60), DeviceClass::pick(71, 100)});
 }
@@ -119,7 +139,7 @@ CollectionViewCell *ArtSelectionViewController::cellForItem(CollectionView *coll
 {
     auto *cell = static_cast<BubbleCell *>(collectionView->dequeueReusableCell(QString::fromLatin1(BubbleCell::reuseIdentifier), item));
     const QString &category = m_artCategories.at(item);
-    cell->configure(category, m_selectedCategories.contains(category));
+    cell->configure(shownName(category), m_selectedCategories.contains(category));
     return cell;
 }
 
@@ -135,7 +155,7 @@ void ArtSelectionViewController::didSelectItem(CollectionView *collectionView, i
 
 QSizeF ArtSelectionViewController::sizeForItem(CollectionView *, const CollectionViewFlowLayout &, int item) const
 {
-    return bubbleSize(m_artCategories.at(item));
+    return bubbleSize(shownName(m_artCategories.at(item)));
 }
 
 QMarginsF ArtSelectionViewController::insetForSection(CollectionView *, const CollectionViewFlowLayout &) const

@@ -2,6 +2,7 @@
 
 #include "config/Analytics.h"
 #include "platform/Dispatch.h"
+#include "platform/Localization.h"
 #include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/NavigationController.h"
@@ -27,7 +28,7 @@ IntroViewController::IntroViewController(QWidget *parent)
     : OnboardingPageViewController(parent)
     , m_titleLabel(new ShimmerLabel(contentView()))
     , m_featuresStackView(new QWidget(contentView()))
-    , m_getStartedButton(new OnboardingButton(QStringLiteral("Continue →"), colorFromHex(u"5D96F0"), this))
+    , m_getStartedButton(new OnboardingButton(Localization::text("Continue →"), colorFromHex(u"5D96F0"), this))
 {
 }
 
@@ -43,7 +44,7 @@ void IntroViewController::buildViews()
 
     setUpPage();
 
-    m_titleLabel->setText(QStringLiteral("Welcome to Pixovera"));
+    m_titleLabel->setText(Localization::text("Welcome to Pixovera"));
     m_titleLabel->setFont(Fonts::named(QStringLiteral("Avenir-Black"), tablet ? 42 : 27));
     m_titleLabel->setTextColor(Qt::white);
     m_titleLabel->setAlignment(Qt::AlignCenter);
@@ -56,13 +57,13 @@ void IntroViewController::buildViews()
     features->setContentsMargins(0, 0, 0, 0);
     features->setSpacing(40);
     features->addWidget(new FeatureRowView(
-        QStringLiteral("folder.fill.badge.plus"), kTeal, QStringLiteral("Fast Art Generation"),
-        QStringLiteral("Generate beautiful AI art in an instant. We use the most powerful models available to imagine your ideas.")));
-    features->addWidget(new FeatureRowView(QStringLiteral("lightbulb.fill"), kOrange, QStringLiteral("Fine-Tuned Styles"),
-                                           QStringLiteral("Make your ideas ready for use with dozens of styles to choose from.")));
+        QStringLiteral("folder.fill.badge.plus"), kTeal, Localization::text("Fast Art Generation"),
+        Localization::text("Generate beautiful AI art in an instant. We use the most powerful models available to imagine your ideas.")));
+    features->addWidget(new FeatureRowView(QStringLiteral("lightbulb.fill"), kOrange, Localization::text("Fine-Tuned Styles"),
+                                           Localization::text("Make your ideas ready for use with dozens of styles to choose from.")));
     features->addWidget(new FeatureRowView(
-        QStringLiteral("display"), kGreen, QStringLiteral("Global Feed"),
-        QStringLiteral("Need inspiration? Browse creativity from around the world to find your next great idea.")));
+        QStringLiteral("display"), kGreen, Localization::text("Global Feed"),
+        Localization::text("Need inspiration? Browse creativity from around the world to find your next great idea.")));
 
     const int inset = tablet ? 50 : 30;
     auto *content = new QVBoxLayout(contentView());
@@ -74,7 +75,7 @@ void IntroViewController::buildViews()
     content->addStretch(1);
     m_getStartedButton->setFont(Fonts::system(16, QFont::Bold));
     m_getStartedButton->setCornerRadius(8);
-    m_getStartedButton->setAccessibleName(QStringLiteral("Continue"));
+    m_getStartedButton->setAccessibleName(Localization::text("Continue"));
     connect(m_getStartedButton, &QAbstractButton::clicked, this, &IntroViewController::getStartedTapped);
     finishPage(m_getStartedButton, {16, 50, 71});
 }

@@ -4,6 +4,7 @@
 #include "ui/onboarding/welcome/WelcomeSheetPage.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -49,7 +50,7 @@ public:
 private:
     QString m_title;
     QList<UIWelcomeSheetPageRow> m_rows;
-    QString m_mainButtonTitle = QStringLiteral("Continue");
+    QString m_mainButtonTitle = QCoreApplication::translate("Pixovera", "Continue");
     std::optional<QColor> m_accentColor;
     std::optional<QColor> m_backgroundColor;
     bool m_isShowingOptionalButton = false;

@@ -3,6 +3,7 @@
 #include "ui/onboarding/welcome/WelcomeSheetPageRow.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -22,7 +23,7 @@ struct WelcomeSheetPage
     QUuid id; // fresh for every record made, never read from data
     QString title;
     QList<WelcomeSheetPageRow> rows;
-    QString mainButtonTitle = QStringLiteral("Continue");
+    QString mainButtonTitle = QCoreApplication::translate("Pixovera", "Continue");
     std::optional<QColor> accentColor; // main button face, optional button text
     std::optional<QColor> backgroundColor; // fills the whole page
     bool isShowingOptionalButton = false; // the button also needs a title to show
