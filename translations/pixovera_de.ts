@@ -232,7 +232,7 @@
     </message>
     <message>
         <source>Settings</source>
-        <translation>Einstellungen</translation>
+        <translation>Optionen</translation>
     </message>
     <message>
         <source>Mail not configured</source>
@@ -508,7 +508,7 @@
     </message>
     <message>
         <source>Welcome to Pixovera</source>
-        <translation>Willkommen bei Pixovera</translation>
+        <translation>Willkommen!</translation>
     </message>
     <message>
         <source>Fast Art Generation</source>
