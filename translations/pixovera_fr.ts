@@ -304,7 +304,7 @@
     </message>
     <message>
         <source>My History</source>
-        <translation>Mon historique</translation>
+        <translation>Historique</translation>
     </message>
     <message>
         <source>Feed scope</source>
