@@ -26,8 +26,8 @@ int main(int argc, char *argv[])
         BackgroundPool::instance()->waitForDone(10000);
     };
     if (CommandLine::isHeadless(arguments)) {
-        // Commands print English whatever the desktop's language: their output is read by scripts.
         QCoreApplication application(argc, argv);
+        Localization::install(application);
         CrashReporter::install();
         const int exitCode = CommandLine::run(arguments).value_or(0);
         drain();
