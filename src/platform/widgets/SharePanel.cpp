@@ -117,14 +117,6 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        FocusRingButton::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -167,14 +159,6 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        FocusRingButton::keyPressEvent(event);
-    }
 
     void paintEvent(QPaintEvent *) override
     {
