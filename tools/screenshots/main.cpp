@@ -17,11 +17,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption tablet(QStringLiteral("tablet"), QStringLiteral("The tablet layout."));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("DIR"),
                                  QStringLiteral("build/screenshots"));
-    parser.addOptions({tablet, out});
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("The dark colours (ui.colorScheme=dark)."));
+    parser.addOptions({tablet, out, dark});
     parser.process(application);
+    // Read by the palette when it first paints, after the harness has set its own environment.
+    if (parser.isSet(dark))
+        qputenv("PIXOVERA_UI_COLOR_SCHEME", "dark");
 
-    const QString folder = QDir(parser.value(out)).absoluteFilePath(parser.isSet(tablet) ? QStringLiteral("tablet")
-                                                                                            : QStringLiteral("phone"));
+    QString name = parser.isSet(tablet) ? QStringLiteral("tablet") : QStringLiteral("phone");
+    if (parser.isSet(dark))
+        name += QStringLiteral("-dark");
+    const QString folder = QDir(parser.value(out)).absoluteFilePath(name);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     // A first launch: the onboarding first (its review panel afterwards left out), then the tabs.
