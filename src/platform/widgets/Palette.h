@@ -58,10 +58,9 @@ public:
     // The colour as a style sheet takes it.
     static QString css(const QColor &color) { return color.name(QColor::HexArgb); }
 
-    // Width of every focus ring, and the corner radii shared by cards and groups.
+    // Width of every focus ring, and the corner radius of panels and grouped rows.
     static constexpr qreal focusRingWidth = 2;
-    static constexpr qreal groupRadius = 12;
-    static constexpr qreal fieldRadius = 8;
+    static constexpr int groupRadius = 12;
 
     static Palette &instance();
     // The variant in use.
@@ -95,5 +94,4 @@ private:
 
     Scheme m_scheme = Scheme::light;
     std::optional<Scheme> m_override;
-    bool m_following = false;
 };

@@ -29,7 +29,7 @@ QColor glyphColour()
 }
 constexpr int kThumbnail = 56;
 constexpr int kRowHeight = 50;
-constexpr int kGroupRadius = 12;
+constexpr int kGroupRadius = Palette::groupRadius;
 
 QLabel *plainLabel(const QString &text, int pixels, QFont::Weight weight, std::function<QColor()> colour, QWidget *parent)
 {
@@ -323,8 +323,9 @@ void SharePanel::viewDidLoad()
         auto *bubble = new QFrame(this);
         bubble->setObjectName(QStringLiteral("sharedText"));
         Palette::bind(bubble, [bubble] {
-            bubble->setStyleSheet(QStringLiteral("QFrame#sharedText { background: %1; border-radius: 12px; }")
-                                      .arg(Palette::current().groupedFill.name()));
+            bubble->setStyleSheet(QStringLiteral("QFrame#sharedText { background: %1; border-radius: %2px; }")
+                                      .arg(Palette::current().groupedFill.name())
+                                      .arg(kGroupRadius));
         });
         auto *bubbleLayout = new QVBoxLayout(bubble);
         bubbleLayout->setContentsMargins(14, 11, 14, 12);
@@ -339,8 +340,9 @@ void SharePanel::viewDidLoad()
     auto *group = new QFrame(this);
     group->setObjectName(QStringLiteral("actions"));
     Palette::bind(group, [group] {
-        group->setStyleSheet(QStringLiteral("QFrame#actions { background: %1; border-radius: 12px; }")
-                                 .arg(Palette::current().groupedFill.name()));
+        group->setStyleSheet(QStringLiteral("QFrame#actions { background: %1; border-radius: %2px; }")
+                                 .arg(Palette::current().groupedFill.name())
+                                 .arg(kGroupRadius));
     });
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
