@@ -3,6 +3,7 @@
 #include "app/TabBar.h"
 #include "app/TabBarItem.h"
 #include "platform/Haptics.h"
+#include "platform/widgets/Palette.h"
 
 #include <QKeySequence>
 #include <QShortcut>
@@ -44,7 +45,7 @@ ViewController *AnimatedTabBarController::viewController(int index) const
 void AnimatedTabBarController::viewDidLoad()
 {
     setSelectedIndex(1);
-    m_tabBar->setTintColor(Qt::black);
+    Palette::bind(m_tabBar, [bar = m_tabBar] { bar->setTintColor(Palette::current().label); });
 }
 
 void AnimatedTabBarController::setSelectedIndex(int index)

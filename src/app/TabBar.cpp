@@ -2,6 +2,7 @@
 
 #include "app/TabBarItem.h"
 #include "platform/Localization.h"
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/SelectableItemAccessible.h"
 
 #include <QAccessible>
@@ -74,8 +75,8 @@ void TabBar::setTintColor(const QColor &color)
 void TabBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0xF9, 0xF9, 0xF9));
-    painter.fillRect(QRect(0, 0, width(), 1), QColor(0, 0, 0, 40));
+    painter.fillRect(rect(), Palette::current().barBackground);
+    painter.fillRect(QRect(0, 0, width(), 1), Palette::current().barSeparator);
 }
 
 void TabBar::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "app/TabBarItem.h"
 
 #include "platform/widgets/KeyframeCurve.h"
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr int kIconPoints = 25;
-const QColor kUnselected(0x8E, 0x8E, 0x93);
 
 } // namespace
 
@@ -79,7 +79,7 @@ void TabBarItem::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QColor colour = m_selected ? m_tint : kUnselected;
+    const QColor colour = m_selected ? m_tint : Palette::current().grey;
     const qreal ratio = devicePixelRatioF();
     const QPixmap icon = ImageAssets::symbol(m_symbol, colour, QSize(kIconPoints, kIconPoints), ratio * qMax(1.0, m_scale));
     const QPointF centre(width() / 2.0, 7 + kIconPoints / 2.0);
@@ -91,7 +91,7 @@ void TabBarItem::paintEvent(QPaintEvent *)
     painter.setFont(Fonts::system(10, QFont::Medium));
     painter.drawText(QRectF(0, 7 + kIconPoints + 2, width(), 14), Qt::AlignHCenter | Qt::AlignTop, text());
     if (showsFocusRing()) {
-        painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2));
+        painter.setPen(QPen(Palette::current().accent, Palette::focusRingWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(4, 3, -4, -3), 8, 8);
     }

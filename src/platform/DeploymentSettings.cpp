@@ -43,6 +43,7 @@ constexpr DeploymentSettings::Definition kDefinitions[] = {
     {Key::LoomwiseUrl, "loomwise.url", "PIXOVERA_LOOMWISE_URL", "https://apps.apple.com/app/id0000000001", false},
     {Key::SupportEmail, "support.email", "PIXOVERA_SUPPORT_EMAIL", "support@pixovera.app", false},
     {Key::UiDeviceClass, "ui.deviceClass", "PIXOVERA_DEVICE_CLASS", "auto", false},
+    {Key::UiColorScheme, "ui.colorScheme", "PIXOVERA_UI_COLOR_SCHEME", "auto", false},
 };
 
 // "together.baseUrl" is stored as key "baseUrl" in group [together].

@@ -39,6 +39,7 @@ public:
         LoomwiseUrl,
         SupportEmail,
         UiDeviceClass,
+        UiColorScheme,
     };
 
     struct Definition

@@ -23,8 +23,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption language(QStringLiteral("lang"),
                                       QStringLiteral("The window in this language (de, fr) instead of English."),
                                       QStringLiteral("LANGUAGE"));
-    parser.addOptions({tablet, out, language});
+    const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("The dark colours (ui.colorScheme=dark)."));
+    parser.addOptions({tablet, out, language, dark});
     parser.process(application);
+    // Read by the palette when it first paints, after the harness has set its own environment.
+    if (parser.isSet(dark))
+        qputenv("PIXOVERA_UI_COLOR_SCHEME", "dark");
 
     QString deviceClass = parser.isSet(tablet) ? QStringLiteral("tablet") : QStringLiteral("phone");
     if (parser.isSet(language)) {
@@ -32,6 +36,8 @@ int main(int argc, char *argv[])
         Localization::install(application);
         deviceClass += QLatin1Char('-') + parser.value(language);
     }
+    if (parser.isSet(dark))
+        deviceClass += QStringLiteral("-dark");
     const QString folder = QDir(parser.value(out)).absoluteFilePath(deviceClass);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);

@@ -1,5 +1,7 @@
 #include "platform/widgets/AlertButton.h"
 
+#include "platform/widgets/Palette.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -7,11 +9,6 @@
 
 namespace {
 
-const QColor kTintBlue(0x00, 0x7A, 0xFF);
-const QColor kDestructiveRed(0xFF, 0x3B, 0x30);
-const QColor kHairline(0x3C, 0x3C, 0x43, 0x4A);
-const QColor kPressed(0x00, 0x00, 0x00, 0x1A);
-const QColor kFocused(0x00, 0x7A, 0xFF, 0x1F);
 constexpr int kTitleInset = 10;
 
 } // namespace
@@ -92,11 +89,11 @@ void AlertButton::paintEvent(QPaintEvent *)
             path.lineTo(area.bottomLeft());
         }
         path.closeSubpath();
-        painter.fillPath(path, isDown() ? kPressed : kFocused);
+        painter.fillPath(path, isDown() ? Palette::current().pressedOverlay : Palette::withAlpha(Palette::current().systemBlue, 0x1F));
     }
 
     // Hairlines are one device pixel thick whatever the scale.
-    QPen hairline(kHairline, 0);
+    QPen hairline(Palette::withAlpha(Palette::current().labelTint, 0x4A), 0);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(hairline);
     if (m_topLine)
@@ -105,7 +102,7 @@ void AlertButton::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(0, area.top()), QPointF(0, area.bottom()));
     painter.setRenderHint(QPainter::Antialiasing);
 
-    QColor colour = m_tint == Tint::destructive ? kDestructiveRed : kTintBlue;
+    QColor colour = m_tint == Tint::destructive ? Palette::current().destructive : Palette::current().systemBlue;
     if (!isEnabled())
         colour.setAlphaF(0.35f);
     painter.setPen(colour);

@@ -3,6 +3,7 @@
 #include "platform/widgets/AlertButton.h"
 #include "platform/widgets/AlertLabel.h"
 #include "platform/widgets/AlertPresentation.h"
+#include "platform/widgets/Palette.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,26 +31,29 @@ AlertController::AlertController(const QString &title, const QString &message, Q
     setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(title.isEmpty() ? message : title);
     setAccessibleDescription(message);
-    // The card looks the same under a dark desktop theme as under a light one.
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    colours.setColor(QPalette::Text, Qt::black);
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::PlaceholderText, QColor(0x3C, 0x3C, 0x43, 0x4D));
-    setPalette(colours);
-
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
-    // A thin bar over the text, as the phone shows while a long alert scrolls.
-    m_scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 7px; background: transparent; margin: 6px 3px 6px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 0.28); border-radius: 2px; min-height: 32px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    // The card takes the palette's colours whatever the desktop's theme.
+    Palette::bind(this, [this] {
+        const Palette::Colors &colours = Palette::current();
+        QPalette roles = palette();
+        roles.setColor(QPalette::WindowText, colours.label);
+        roles.setColor(QPalette::Text, colours.label);
+        roles.setColor(QPalette::Base, colours.background);
+        roles.setColor(QPalette::PlaceholderText, Palette::withAlpha(colours.labelTint, 0x4D));
+        setPalette(roles);
+        // A thin bar over the text, as the phone shows while a long alert scrolls.
+        m_scroll->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { width: 7px; background: transparent; margin: 6px 3px 6px 0; }"
+                           "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 32px; }"
+                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                .arg(Palette::css(Palette::withAlpha(colours.label, 71))));
+    });
 
     m_content = new QWidget;
     m_contentLayout = new QVBoxLayout(m_content);
@@ -89,9 +93,14 @@ QLineEdit *AlertController::addTextField(const std::function<void(QLineEdit *)> 
     field->setFont(font);
     field->setClearButtonEnabled(true);
     field->setFixedHeight(kFieldHeight);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgba(60, 60, 67, 0.29);"
-                                        " border-radius: 7px; padding: 0 6px; }"
-                                        "QLineEdit:focus { border: 1px solid #007AFF; }"));
+    Palette::bind(field, [field] {
+        const Palette::Colors &colours = Palette::current();
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                                            " border-radius: 7px; padding: 0 6px; }"
+                                            "QLineEdit:focus { border: 1px solid %4; }")
+                                 .arg(Palette::css(colours.background), Palette::css(colours.label),
+                                      Palette::css(Palette::withAlpha(colours.labelTint, 73)), Palette::css(colours.systemBlue)));
+    });
     m_contentLayout->addSpacing(m_fields.isEmpty() ? 16 : 8);
     m_contentLayout->addWidget(field);
     m_fields.append(field);
@@ -310,5 +319,5 @@ void AlertController::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), AlertButton::kCardRadius, AlertButton::kCardRadius);
-    painter.fillPath(card, Qt::white);
+    painter.fillPath(card, Palette::current().elevated);
 }

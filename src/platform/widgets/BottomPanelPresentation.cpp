@@ -226,7 +226,6 @@ QWidget *BottomPanelPresentation::makeSurface(QWidget *layer)
     auto *surface = new PanelSurface(layer);
     surface->setCorners(PanelSurface::Corners::top);
     surface->setCornerRadius(m_cornerRadius);
-    surface->setFillColor(m_surfaceColor);
     surface->setShowsGrabber(m_showsGrabber);
     m_drag = new Drag(this, static_cast<PresentationLayer *>(layer), surface);
     return surface;

@@ -29,7 +29,6 @@ public:
     void setBackdropAlpha(qreal alpha) { m_backdropAlpha = alpha; }
     void setCornerRadius(qreal radius) { m_cornerRadius = radius; }
     qreal cornerRadius() const { return m_cornerRadius; }
-    void setSurfaceColor(const QColor &color) { m_surfaceColor = color; }
     void setShowsGrabber(bool shows) { m_showsGrabber = shows; }
     // Half the window's width, centred (a tablet), or the full width (a phone).
     void setWidth(Width width) { m_width = width; }
@@ -64,7 +63,6 @@ private:
     int m_restingHeight = 0;
     qreal m_backdropAlpha = 0.2;
     qreal m_cornerRadius = 12.0;
-    QColor m_surfaceColor = Qt::white;
     bool m_showsGrabber = true;
     Width m_width = Width::full;
     bool m_removableBySwipe = false;

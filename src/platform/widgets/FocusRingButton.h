@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 
 // A button that remembers whether the keyboard gave it the focus, so that it draws its focus ring only
-// then (FocusRing), not after a click or when a panel placed the focus on opening.
+// then (FocusRing), not after a click or when a panel placed the focus on opening. It also owns the
+// keys that press it: Return and Enter click at once, Space as the press is let go; a held key clicks
+// once, not again with every repeat.
 class FocusRingButton : public QAbstractButton
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_keyboardFocus = false;

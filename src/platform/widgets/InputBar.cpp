@@ -2,6 +2,7 @@
 
 #include "platform/Localization.h"
 #include "platform/widgets/FocusRingButton.h"
+#include "platform/widgets/Palette.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -61,11 +63,6 @@ qsizetype cutPosition(const QString &text, qsizetype length)
         return text.size();
     return text.at(length - 1).isHighSurrogate() ? length - 1 : length;
 }
-
-const QColor kFieldFill(0xF2, 0xF2, 0xF7);
-const QColor kFieldBorder(0x3C, 0x3C, 0x43, 0x1F);
-const QColor kFieldFocusBorder(0x3B, 0x82, 0xF6, 0x80);
-const QColor kHairline(0x3C, 0x3C, 0x43, 0x36);
 
 } // namespace
 
@@ -122,13 +119,14 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor colour = m_color;
+        const QColor base = m_color.value_or(Palette::current().accent);
+        QColor colour = base;
         if (!isEnabled())
             colour.setAlphaF(0.38f);
         else if (isDown())
             colour.setAlphaF(0.55f);
         if (showsFocusRing()) {
-            QColor ring = m_color;
+            QColor ring = base;
             ring.setAlphaF(0.6f);
             painter.setPen(QPen(ring, 1.5));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
@@ -169,7 +167,7 @@ private:
         }
     }
 
-    QColor m_color = QColor(0x3B, 0x82, 0xF6);
+    std::optional<QColor> m_color; // the accent unless set
     QVariantAnimation *m_spin = nullptr;
     int m_step = 0;
 };
@@ -232,23 +230,26 @@ InputBar::InputBar(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, Qt::black);
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::PlaceholderText, QColor(0x3C, 0x3C, 0x43, 0x73));
-    setPalette(colours);
-
     m_textView = new TextView(this);
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setBackgroundVisible(false);
     m_textView->viewport()->setAutoFillBackground(false);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_textView->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 7px; background: transparent; margin: 4px 2px 4px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 0.28); border-radius: 2px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    Palette::bind(this, [this] {
+        const Palette::Colors &colours = Palette::current();
+        QPalette roles = palette();
+        roles.setColor(QPalette::Text, colours.label);
+        roles.setColor(QPalette::Base, Qt::transparent);
+        roles.setColor(QPalette::PlaceholderText, Palette::withAlpha(colours.labelTint, 0x73));
+        setPalette(roles);
+        m_textView->verticalScrollBar()->setStyleSheet(
+            QStringLiteral("QScrollBar:vertical { width: 7px; background: transparent; margin: 4px 2px 4px 0; }"
+                           "QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                .arg(Palette::css(Palette::withAlpha(colours.label, 71))));
+    });
     m_textView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_textView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_textView->setTabChangesFocus(true);
@@ -680,12 +681,13 @@ void InputBar::reportSwipe(qreal horizontal)
 void InputBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    painter.setPen(QPen(kHairline, 0));
+    const Palette::Colors &colours = Palette::current();
+    painter.fillRect(rect(), colours.background);
+    painter.setPen(QPen(Palette::withAlpha(colours.labelTint, 0x36), 0));
     painter.drawLine(QPointF(0, 0), QPointF(width(), 0));
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF field = QRectF(fieldRect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(m_textView->hasFocus() ? kFieldFocusBorder : kFieldBorder, 1.0));
-    painter.setBrush(kFieldFill);
+    painter.setPen(QPen(m_textView->hasFocus() ? Palette::withAlpha(colours.accent, 0x80) : Palette::withAlpha(colours.labelTint, 0x1F), 1.0));
+    painter.setBrush(colours.groupedFill);
     painter.drawRoundedRect(field, kFieldRadius, kFieldRadius);
 }

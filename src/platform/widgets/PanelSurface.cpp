@@ -1,5 +1,7 @@
 #include "platform/widgets/PanelSurface.h"
 
+#include "platform/widgets/Palette.h"
+
 #include <QChildEvent>
 #include <QPainter>
 
@@ -18,12 +20,6 @@ void PanelSurface::setCornerRadius(qreal radius)
 void PanelSurface::setCorners(Corners corners)
 {
     m_corners = corners;
-    update();
-}
-
-void PanelSurface::setFillColor(const QColor &color)
-{
-    m_fill = color;
     update();
 }
 
@@ -80,11 +76,11 @@ void PanelSurface::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
     const QPainterPath path = shape(area, m_radius, m_corners);
-    painter.fillPath(path, m_fill);
+    painter.fillPath(path, Palette::current().elevated);
     if (m_grabber) {
         const QRectF pill(area.center().x() - 18, 6, 36, 5);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 56));
+        painter.setBrush(Palette::withAlpha(Palette::current().label, 56));
         painter.drawRoundedRect(pill, 2.5, 2.5);
     }
 }

@@ -20,8 +20,6 @@ public:
     qreal cornerRadius() const { return m_radius; }
     void setCorners(Corners corners);
     Corners corners() const { return m_corners; }
-    void setFillColor(const QColor &color);
-    QColor fillColor() const { return m_fill; }
     // A small grey pill at the top centre that says "drag me".
     void setShowsGrabber(bool shows);
     bool showsGrabber() const { return m_grabber; }
@@ -41,7 +39,6 @@ protected:
 private:
     qreal m_radius = 12.0;
     Corners m_corners = Corners::all;
-    QColor m_fill = Qt::white;
     bool m_grabber = false;
     QWidget *m_content = nullptr;
 };

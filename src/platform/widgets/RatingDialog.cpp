@@ -5,6 +5,7 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/AlertLabel.h"
 #include "platform/widgets/AlertPresentation.h"
+#include "platform/widgets/Palette.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QColor kStarBlue(0x00, 0x7A, 0xFF);
 constexpr int kStarSize = 30;
 constexpr int kStarGap = 8;
 constexpr int kStarCount = 5;
@@ -144,15 +144,16 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (m_keyboardFocus && hasFocus()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0x00, 0x7A, 0xFF, 0x1F));
+            painter.setBrush(Palette::withAlpha(Palette::current().systemBlue, 0x1F));
             painter.drawRoundedRect(QRectF(rect()), 10, 10);
         }
         // A hovered star previews how many would be picked.
         const int lit = m_hovered > 0 ? m_hovered : m_rating;
         for (int i = 0; i < kStarCount; ++i) {
             const QPainterPath star = starShape(starBox(i));
-            painter.setPen(QPen(kStarBlue, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.setBrush(i < lit ? QBrush(kStarBlue) : QBrush(Qt::NoBrush));
+            const QColor blue = Palette::current().systemBlue;
+            painter.setPen(QPen(blue, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(i < lit ? QBrush(blue) : QBrush(Qt::NoBrush));
             painter.drawPath(star);
         }
     }
@@ -204,9 +205,11 @@ RatingDialog::RatingDialog(const QString &appName, QWidget *parent)
     : ViewController(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    Palette::bind(this, [this] {
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, Palette::current().label);
+        setPalette(colours);
+    });
 
     const QString title = Localization::text("Enjoying %1?").arg(appName);
     const QString message = Localization::text("Tap a star to rate it.");
@@ -394,5 +397,5 @@ void RatingDialog::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), AlertButton::kCardRadius, AlertButton::kCardRadius);
-    painter.fillPath(card, Qt::white);
+    painter.fillPath(card, Palette::current().elevated);
 }

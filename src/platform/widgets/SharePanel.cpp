@@ -4,6 +4,7 @@
 #include "platform/widgets/BottomPanelPresentation.h"
 #include "platform/widgets/FocusRingButton.h"
 #include "platform/widgets/FormSheetPresentation.h"
+#include "platform/widgets/Palette.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -22,16 +23,15 @@
 
 namespace {
 
-const QColor kGroupFill(0xF2, 0xF2, 0xF7);
-const QColor kSecondaryText(0x3C, 0x3C, 0x43, 0x99);
-const QColor kGlyph(0x1C, 0x1C, 0x1E);
-const QColor kHairline(0x3C, 0x3C, 0x43, 0x4A);
-const QColor kAccent(0x00, 0x7A, 0xFF);
+QColor glyphColour()
+{
+    return Palette::isDark() ? Palette::current().label : QColor(0x1C, 0x1C, 0x1E);
+}
 constexpr int kThumbnail = 56;
 constexpr int kRowHeight = 50;
-constexpr int kGroupRadius = 12;
+constexpr int kGroupRadius = Palette::groupRadius;
 
-QLabel *plainLabel(const QString &text, int pixels, QFont::Weight weight, const QColor &colour, QWidget *parent)
+QLabel *plainLabel(const QString &text, int pixels, QFont::Weight weight, std::function<QColor()> colour, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -40,9 +40,11 @@ QLabel *plainLabel(const QString &text, int pixels, QFont::Weight weight, const 
     font.setPixelSize(pixels);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
+    Palette::bind(label, [label, colour = std::move(colour)] {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, colour());
+        label->setPalette(colours);
+    });
     label->setAccessibleName(text);
     return label;
 }
@@ -68,9 +70,9 @@ protected:
         if (m_image.isNull()) {
             QLinearGradient fill(0, 0, 0, height());
             fill.setColorAt(0, QColor(0x60, 0xA5, 0xFA));
-            fill.setColorAt(1, QColor(0x3B, 0x82, 0xF6));
+            fill.setColorAt(1, Palette::current().accent);
             painter.fillRect(rect(), fill);
-            drawLinkGlyph(painter, QRectF(rect()).adjusted(16, 16, -16, -16), Qt::white);
+            drawLinkGlyph(painter, QRectF(rect()).adjusted(16, 16, -16, -16), QColor(Qt::white));
             return;
         }
         // Fill the square with the middle of the picture, as an aspect-fill image view does.
@@ -117,22 +119,15 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        FocusRingButton::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(showsFocusRing() ? QPen(kAccent, 2) : Qt::NoPen);
-        painter.setBrush(isDown() ? QColor(0xD1, 0xD1, 0xD6) : QColor(0xE5, 0xE5, 0xEA));
+        const Palette::Colors &colours = Palette::current();
+        painter.setPen(showsFocusRing() ? QPen(colours.systemBlue, Palette::focusRingWidth) : Qt::NoPen);
+        painter.setBrush(isDown() ? colours.pressedFill : colours.fill);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(QColor(0x3C, 0x3C, 0x43, 0xB3), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(Palette::withAlpha(colours.labelTint, 0xB3), 2, Qt::SolidLine, Qt::RoundCap));
         const QPointF c = QRectF(rect()).center();
         const qreal d = 4.5;
         painter.drawLine(c + QPointF(-d, -d), c + QPointF(d, d));
@@ -167,14 +162,6 @@ public:
     }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        FocusRingButton::keyPressEvent(event);
-    }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -188,18 +175,19 @@ protected:
                                  kGroupRadius, kGroupRadius);
             QPainterPath clip;
             clip.addRect(area);
-            painter.fillPath(shape.intersected(clip), isDown() ? QColor(0, 0, 0, 26) : QColor(0, 0x7A, 0xFF, 31));
+            painter.fillPath(shape.intersected(clip), isDown() ? Palette::withAlpha(Palette::current().label, 26)
+                                                               : Palette::withAlpha(Palette::current().systemBlue, 31));
         }
         if (!m_last) {
             painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setPen(QPen(kHairline, 0));
+            painter.setPen(QPen(Palette::withAlpha(Palette::current().labelTint, 0x4A), 0));
             painter.drawLine(QPointF(16, area.bottom()), QPointF(area.right(), area.bottom()));
             painter.setRenderHint(QPainter::Antialiasing);
         }
         QFont title = font();
         title.setPixelSize(17);
         painter.setFont(title);
-        painter.setPen(Qt::black);
+        painter.setPen(Palette::current().label);
         const QRect textArea = rect().adjusted(16, 0, -52, 0);
         painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
                          QFontMetrics(title).elidedText(text(), Qt::ElideRight, textArea.width()));
@@ -210,19 +198,19 @@ private:
     void drawGlyph(QPainter &painter, const QRectF &area) const
     {
         painter.save();
-        painter.setPen(QPen(kGlyph, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(glyphColour(), 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         switch (m_glyph) {
         case Glyph::copy: {
             // Two sheets, one over the other.
             const qreal s = area.width() * 0.62;
             painter.drawRoundedRect(QRectF(area.left() + area.width() - s - 1, area.top() + 1, s, s), 3, 3);
-            painter.setBrush(Qt::white);
+            painter.setBrush(Palette::current().elevated);
             painter.drawRoundedRect(QRectF(area.left() + 1, area.bottom() - s - 1, s, s), 3, 3);
             break;
         }
         case Glyph::link:
-            Thumbnail::drawLinkGlyph(painter, area, kGlyph);
+            Thumbnail::drawLinkGlyph(painter, area, glyphColour());
             break;
         case Glyph::open: {
             // A box with an arrow leaving it at the top right.
@@ -260,9 +248,11 @@ SharePanel::SharePanel(QList<Item> items, LinkPreview preview, QWidget *parent)
     , m_preview(std::move(preview))
 {
     setFocusPolicy(Qt::ClickFocus);
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Qt::black);
-    setPalette(colours);
+    Palette::bind(this, [this] {
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, Palette::current().label);
+        setPalette(colours);
+    });
 }
 
 SharePanel::~SharePanel() = default;
@@ -312,10 +302,10 @@ void SharePanel::viewDidLoad()
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     names->addStretch();
-    auto *titleLabel = plainLabel(title, 17, QFont::DemiBold, Qt::black, this);
+    auto *titleLabel = plainLabel(title, 17, QFont::DemiBold, [] { return Palette::current().label; }, this);
     names->addWidget(titleLabel);
     if (!host.isEmpty())
-        names->addWidget(plainLabel(host, 13, QFont::Normal, kSecondaryText, this));
+        names->addWidget(plainLabel(host, 13, QFont::Normal, [] { return Palette::withAlpha(Palette::current().labelTint, 0x99); }, this));
     names->addStretch();
     header->addLayout(names, 1);
     auto *close = new CloseButton(this);
@@ -332,10 +322,14 @@ void SharePanel::viewDidLoad()
         m_layout->addSpacing(16);
         auto *bubble = new QFrame(this);
         bubble->setObjectName(QStringLiteral("sharedText"));
-        bubble->setStyleSheet(QStringLiteral("QFrame#sharedText { background: #F2F2F7; border-radius: 12px; }"));
+        Palette::bind(bubble, [bubble] {
+            bubble->setStyleSheet(QStringLiteral("QFrame#sharedText { background: %1; border-radius: %2px; }")
+                                      .arg(Palette::current().groupedFill.name())
+                                      .arg(kGroupRadius));
+        });
         auto *bubbleLayout = new QVBoxLayout(bubble);
         bubbleLayout->setContentsMargins(14, 11, 14, 12);
-        auto *text = plainLabel(shared.join(QLatin1Char('\n')), 15, QFont::Normal, Qt::black, bubble);
+        auto *text = plainLabel(shared.join(QLatin1Char('\n')), 15, QFont::Normal, [] { return Palette::current().label; }, bubble);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         bubbleLayout->addWidget(text);
@@ -345,7 +339,11 @@ void SharePanel::viewDidLoad()
     // What can be done with it.
     auto *group = new QFrame(this);
     group->setObjectName(QStringLiteral("actions"));
-    group->setStyleSheet(QStringLiteral("QFrame#actions { background: #F2F2F7; border-radius: 12px; }"));
+    Palette::bind(group, [group] {
+        group->setStyleSheet(QStringLiteral("QFrame#actions { background: %1; border-radius: %2px; }")
+                                 .arg(Palette::current().groupedFill.name())
+                                 .arg(kGroupRadius));
+    });
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->setContentsMargins(0, 0, 0, 0);
     groupLayout->setSpacing(0);

@@ -1,5 +1,7 @@
 #include "platform/widgets/TableViewCell.h"
 
+#include "platform/widgets/Palette.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -8,9 +10,6 @@
 #include <QPainter>
 
 namespace {
-
-const QColor kHighlight(0xE5, 0xE5, 0xEA);
-const QColor kFocusRing(0x3B, 0x82, 0xF6);
 
 // A row that can be chosen is a button to a screen reader, named by its text, and pressing it chooses
 // the row; other rows keep the plain widget's reading.
@@ -80,7 +79,9 @@ QLabel *TableViewCell::textLabel()
         m_textLabel = new QLabel(this);
         m_textLabel->setTextFormat(Qt::PlainText);
         m_textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_textLabel->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+        Palette::bind(m_textLabel, [label = m_textLabel] {
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Palette::css(Palette::current().label)));
+        });
         placeTextLabel();
         m_textLabel->show();
     }
@@ -152,10 +153,10 @@ void TableViewCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (m_highlighted)
-        painter.fillRect(rect(), kHighlight);
+        painter.fillRect(rect(), Palette::current().fill);
     if (m_keyboardFocus && hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kFocusRing, 2));
+        painter.setPen(QPen(Palette::current().accent, Palette::focusRingWidth));
         painter.drawRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 8, 8);
     }
     if (!m_image.isNull()) {

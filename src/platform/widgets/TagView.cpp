@@ -1,6 +1,5 @@
 #include "platform/widgets/TagView.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -57,16 +56,6 @@ QSize TagView::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(QStringLiteral("…")) + 2 * m_paddingX, metrics.height() + 2 * m_paddingY};
-}
-
-void TagView::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        animateClick();
-        event->accept();
-        return;
-    }
-    FocusRingButton::keyPressEvent(event);
 }
 
 void TagView::paintEvent(QPaintEvent *)

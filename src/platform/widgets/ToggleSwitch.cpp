@@ -1,13 +1,13 @@
 #include "platform/widgets/ToggleSwitch.h"
 
+#include "platform/widgets/Palette.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
 namespace {
 
-const QColor kOffTrack(0xE9, 0xE9, 0xEB);
-const QColor kFocusRing(0x3B, 0x82, 0xF6);
 constexpr int kSlideMs = 200;
 constexpr qreal kKnobInset = 2;
 
@@ -100,7 +100,8 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     const QRectF track(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
     const qreal radius = track.height() / 2.0;
 
-    QColor fill = blend(kOffTrack, m_onTint, m_position);
+    const Palette::Colors &colours = Palette::current();
+    QColor fill = blend(colours.toggleOff, m_onTint, m_position);
     if (!isEnabled())
         fill.setAlphaF(0.5);
     painter.setPen(Qt::NoPen);
@@ -113,11 +114,11 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     // A soft shadow under the knob, as on the phone.
     painter.setBrush(QColor(0, 0, 0, 28));
     painter.drawEllipse(knobRect.translated(0, 1.5).adjusted(-0.5, -0.5, 0.5, 0.5));
-    painter.setBrush(isDown() ? QColor(0xF2, 0xF2, 0xF2) : QColor(Qt::white));
+    painter.setBrush(isDown() ? colours.toggleKnobPressed : colours.toggleKnob);
     painter.drawEllipse(knobRect);
 
     if (hasFocus() && m_keyboardFocus) {
-        painter.setPen(QPen(kFocusRing, 2));
+        painter.setPen(QPen(colours.accent, Palette::focusRingWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(track.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
     }

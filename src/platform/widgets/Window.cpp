@@ -1,5 +1,6 @@
 #include "platform/widgets/Window.h"
 
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/PresentationLayer.h"
 #include "platform/widgets/ViewController.h"
 
@@ -73,9 +74,16 @@ Window::Window(QWidget *parent)
     Q_UNUSED(accessibleInstalled);
     setAttribute(Qt::WA_StyledBackground);
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
+    Palette::bind(this, [this] {
+        QPalette colours = palette();
+        // Screens inherit these: a label that sets no colour of its own stays readable in both schemes.
+        colours.setColor(QPalette::Window, Palette::current().background);
+        colours.setColor(QPalette::WindowText, Palette::current().label);
+        colours.setColor(QPalette::Text, Palette::current().label);
+        colours.setColor(QPalette::ButtonText, Palette::current().label);
+        colours.setColor(QPalette::Base, Palette::current().elevated);
+        setPalette(colours);
+    });
 }
 
 Window::~Window() = default;

@@ -1,5 +1,7 @@
 #include "ui/common/CaptionView.h"
 
+#include "platform/widgets/Palette.h"
+
 #include <QPainter>
 #include <QTextLayout>
 
@@ -38,7 +40,7 @@ void CaptionView::paintEvent(QPaintEvent *)
     if (area.width() <= 0 || area.height() <= 0)
         return;
     QPainter painter(this);
-    painter.setPen(m_color);
+    painter.setPen(m_color.value_or(Palette::current().label));
     painter.setFont(font());
     const QFontMetricsF metrics(font());
     const qreal lineHeight = metrics.lineSpacing();

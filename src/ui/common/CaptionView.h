@@ -3,6 +3,8 @@
 #include <QMargins>
 #include <QWidget>
 
+#include <optional>
+
 // A short text shown centred in a fixed area: as many lines as fit, the last one cut short with an
 // ellipsis when the text is longer. Not editable, never scrolls.
 class CaptionView final : public QWidget
@@ -23,5 +25,5 @@ protected:
 private:
     QString m_text;
     QMargins m_margins;
-    QColor m_color = Qt::black;
+    std::optional<QColor> m_color; // the palette's text colour unless set
 };

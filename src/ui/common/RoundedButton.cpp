@@ -1,5 +1,7 @@
 #include "ui/common/RoundedButton.h"
 
+#include "platform/widgets/Palette.h"
+
 #include <QCache>
 #include <QEvent>
 #include <QPainter>
@@ -148,6 +150,13 @@ void RoundedButton::setCornerRadius(qreal radius)
     update();
 }
 
+void RoundedButton::setColors(const QColor &titleColor, const QColor &background)
+{
+    m_titleColor = titleColor;
+    m_background = background;
+    update();
+}
+
 void RoundedButton::setBorder(const QColor &color, qreal width)
 {
     m_border = color;
@@ -214,7 +223,7 @@ void RoundedButton::paintEvent(QPaintEvent *)
                      QFontMetricsF(titleFont).elidedText(text(), Qt::ElideRight, face.width() - 4));
 
     if (showsFocusRing()) {
-        painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2));
+        painter.setPen(QPen(Palette::current().accent, Palette::focusRingWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(face.adjusted(1, 1, -1, -1), qMax(0.0, m_radius - 1), qMax(0.0, m_radius - 1));
     }

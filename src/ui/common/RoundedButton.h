@@ -24,6 +24,7 @@ public:
     // Shrinks the title's font until it fits the width.
     void setAdjustsFontSizeToFit(bool adjusts);
 
+    void setColors(const QColor &titleColor, const QColor &background);
     QColor titleColor() const { return m_titleColor; }
     QColor backgroundColor() const { return m_background; }
 

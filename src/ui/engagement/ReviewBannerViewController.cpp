@@ -6,6 +6,7 @@
 #include "engagement/ReviewManager.h"
 #include "platform/Haptics.h"
 #include "platform/Localization.h"
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/engagement/SuggestionForm.h"
@@ -39,20 +40,25 @@ void ReviewBannerViewController::viewDidLoad()
     messageLabel->setWordWrap(true);
     messageLabel->setAlignment(Qt::AlignCenter);
     messageLabel->setFont(Fonts::system(22, QFont::Bold));
-    messageLabel->setStyleSheet(QStringLiteral("color: #111111;"));
     layout->addWidget(messageLabel);
     layout->addSpacing(10);
 
-    reviewButton = new RoundedButton(QString(), Qt::white, QColor(0x3B, 0x82, 0xF6), this);
+    reviewButton = new RoundedButton(QString(), {}, {}, this);
     reviewButton->setTitleFont(Fonts::system(18, QFont::Bold));
     reviewButton->setCornerRadius(12);
     reviewButton->setFixedHeight(54);
     layout->addWidget(reviewButton);
 
-    feedbackButton = new RoundedButton(QString(), Qt::white, QColor(0x1F, 0x29, 0x37), this);
+    feedbackButton = new RoundedButton(QString(), {}, {}, this);
     feedbackButton->setTitleFont(Fonts::system(16, QFont::Bold));
     feedbackButton->setCornerRadius(12);
     feedbackButton->setBorder(Qt::white, 1);
+    Palette::bind(this, [this] {
+        const Palette::Colors &colours = Palette::current();
+        messageLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(colours.bannerText)));
+        reviewButton->setColors(QColor(Qt::white), colours.accent);
+        feedbackButton->setColors(QColor(Qt::white), colours.bannerButton);
+    });
     feedbackButton->setFixedHeight(50);
     layout->addWidget(feedbackButton);
     layout->addStretch(1);

@@ -7,6 +7,5 @@ std::unique_ptr<BottomPanelPresentation> SettingsPanelLayout::makePresentation()
     auto presentation = std::make_unique<BottomPanelPresentation>(kTipHeight, kBackdropAlpha, kCornerRadius);
     presentation->setWidth(BottomPanelPresentation::Width::full);
     presentation->setRemovableBySwipe(false);
-    presentation->setSurfaceColor(Qt::white);
     return presentation;
 }

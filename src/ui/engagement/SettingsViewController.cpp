@@ -9,6 +9,7 @@
 #include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/widgets/AlertController.h"
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
 #include "platform/widgets/ToggleSwitch.h"
@@ -150,7 +151,7 @@ QWidget *SettingsViewController::viewForHeader(TableView *)
         auto *label = new QLabel(Localization::text("Settings"), header);
         label->setObjectName(QStringLiteral("settingsHeaderLabel"));
         label->setFont(Fonts::named(QStringLiteral("Avenir-Black"), 27));
-        label->setStyleSheet(QStringLiteral("color: black;"));
+        Palette::bind(label, [label] { label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(Palette::current().label))); });
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setGeometry(15, 0, 2000, kHeaderHeight);

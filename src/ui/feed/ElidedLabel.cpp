@@ -1,5 +1,7 @@
 #include "ui/feed/ElidedLabel.h"
 
+#include "platform/widgets/Palette.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -75,6 +77,6 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     if (line.isEmpty())
         return;
     QPainter painter(this);
-    painter.setPen(m_color);
+    painter.setPen(m_color.value_or(Palette::current().label));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
 }

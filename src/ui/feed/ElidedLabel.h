@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // One line of plain text cut with an ellipsis when it is wider than the label, whatever its length;
 // it asks for no width of its own, so a long text never pushes its neighbours aside.
 class ElidedLabel final : public QWidget
@@ -31,5 +33,5 @@ private:
     QString m_text;
     mutable QString m_shown;
     mutable int m_shownWidth = -1;
-    QColor m_color = Qt::black;
+    std::optional<QColor> m_color; // the palette's text colour unless set
 };

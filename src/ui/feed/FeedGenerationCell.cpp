@@ -7,6 +7,7 @@
 #include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/ImageView.h"
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/TabBarController.h"
 #include "ui/common/CaptionView.h"
 #include "ui/common/Fonts.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-const QColor kAccent(0x3B, 0x82, 0xF6);
-const QColor kSpinner(0x8E, 0x8E, 0x93);
 constexpr int kSpinnerSide = 40;
 constexpr int kSpinnerDelayMs = 200;
 
@@ -62,7 +61,6 @@ FeedGenerationCell::FeedGenerationCell(ImageDownloader &images, QWidget *parent)
     metadataView = new QWidget(layoutWrapper);
     createdAtLabel = new ElidedLabel(metadataView);
     createdAtLabel->setFont(Fonts::system(9));
-    createdAtLabel->setTextColor(Qt::black);
     patternView = new PatternView(metadataView);
     auto *metadata = new QHBoxLayout(metadataView);
     metadata->setContentsMargins(0, 0, 0, 0);
@@ -76,9 +74,15 @@ FeedGenerationCell::FeedGenerationCell(ImageDownloader &images, QWidget *parent)
     captionTextView->setTextMargins(QMargins(inset, 0, inset, 0));
 
     exportButtonView = new QWidget(layoutWrapper);
-    regeneratorButton = new RoundedButton(Localization::text("Run again"), Qt::black, Qt::white, exportButtonView);
-    saveButton = new RoundedButton(Localization::text("Save ↓"), Qt::white, Qt::black, exportButtonView);
-    shareButton = new RoundedButton(Localization::text("Share ⌘"), Qt::white, kAccent, exportButtonView);
+    regeneratorButton = new RoundedButton(Localization::text("Run again"), {}, {}, exportButtonView);
+    saveButton = new RoundedButton(Localization::text("Save ↓"), {}, {}, exportButtonView);
+    shareButton = new RoundedButton(Localization::text("Share ⌘"), {}, {}, exportButtonView);
+    Palette::bind(exportButtonView, [this] {
+        const Palette::Colors &colours = Palette::current();
+        regeneratorButton->setColors(colours.secondaryButtonTitle, colours.secondaryButton);
+        saveButton->setColors(colours.primaryButtonTitle, colours.primaryButton);
+        shareButton->setColors(QColor(Qt::white), colours.accent);
+    });
     auto *buttons = new QHBoxLayout(exportButtonView);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(tablet ? 20 : 12);
@@ -114,7 +118,7 @@ FeedGenerationCell::FeedGenerationCell(ImageDownloader &images, QWidget *parent)
     layout->addWidget(exportButtonView);
     exportButtonView->setFixedHeight(buttonRowHeight());
 
-    activityIndicator = new ActivityIndicatorView(ActivityIndicatorView::Style::lineSpinFadeLoader, kSpinner, 0, this);
+    activityIndicator = new ActivityIndicatorView(ActivityIndicatorView::Style::lineSpinFadeLoader, Palette::current().grey, 0, this);
     activityIndicator->resize(kSpinnerSide, kSpinnerSide);
     activityIndicator->setAccessibleName(Localization::text("Loading picture"));
     activityIndicator->hide();

@@ -8,6 +8,7 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/widgets/BottomPanelPresentation.h"
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/RefreshControl.h"
 #include "platform/widgets/TableView.h"
 #include "ui/common/Fonts.h"
@@ -86,7 +87,12 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     emptyLabel->setAlignment(Qt::AlignCenter);
     emptyLabel->setWordWrap(true);
     emptyLabel->setFont(Fonts::system(16));
-    emptyLabel->setStyleSheet(QStringLiteral("color: #8E8E93; background: transparent;"));
+    Palette::bind(this, [this] {
+        const Palette::Colors &colours = Palette::current();
+        emptyLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Palette::css(colours.grey)));
+        errorBanner->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 6px 10px;")
+                                       .arg(Palette::css(colours.warningText), Palette::css(colours.warningBackground)));
+    });
     emptyLabel->setContentsMargins(24, 0, 24, 0);
     emptyLabel->setParent(feedTableView);
     emptyLabel->hide();
@@ -96,7 +102,6 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     errorBanner->setAlignment(Qt::AlignCenter);
     errorBanner->setWordWrap(true);
     errorBanner->setFont(Fonts::system(13));
-    errorBanner->setStyleSheet(QStringLiteral("color: #7A2E0E; background: #FEF0E7; border-radius: 8px; padding: 6px 10px;"));
     errorBanner->hide();
 }
 
@@ -123,18 +128,22 @@ void FeedViewController::viewDidLoad()
     segmentMenu->setOnSegmentSelected([this](int index) { scopeChanged(index); });
 
     feedbackButton = new QToolButton(this);
-    QIcon gear;
-    for (const qreal ratio : {1.0, 2.0, 3.0})
-        gear.addPixmap(ImageAssets::symbol(QStringLiteral("gear"), Qt::black, QSize(24, 24), ratio));
-    feedbackButton->setIcon(gear);
     feedbackButton->setIconSize(QSize(24, 24));
     feedbackButton->setAutoRaise(true);
     feedbackButton->setCursor(Qt::PointingHandCursor);
     feedbackButton->setFocusPolicy(Qt::StrongFocus);
     feedbackButton->setAccessibleName(Localization::text("Settings"));
     feedbackButton->setToolTip(Localization::text("Settings"));
-    feedbackButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                                 "QToolButton:focus { border: 2px solid #3B82F6; border-radius: 8px; }"));
+    Palette::bind(feedbackButton, [button = feedbackButton] {
+        const Palette::Colors &colours = Palette::current();
+        QIcon gear;
+        for (const qreal ratio : {1.0, 2.0, 3.0})
+            gear.addPixmap(ImageAssets::symbol(QStringLiteral("gear"), colours.label, QSize(24, 24), ratio));
+        button->setIcon(gear);
+        button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
+                                             "QToolButton:focus { border: 2px solid %1; border-radius: 8px; }")
+                                  .arg(colours.accent.name()));
+    });
     connect(feedbackButton, &QToolButton::clicked, this, &FeedViewController::showSettings);
 
     // The desktop's way to pull: F5 and Ctrl+R run the same refresh.

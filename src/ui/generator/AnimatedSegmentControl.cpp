@@ -1,9 +1,9 @@
 #include "ui/generator/AnimatedSegmentControl.h"
 
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/SelectableItemAccessible.h"
 #include "platform/widgets/TimingCurve.h"
 #include "ui/common/Fonts.h"
-#include "ui/common/HexColor.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -22,11 +22,6 @@ constexpr qreal kBorderOpacity = 0.7;
 constexpr int kHighlightInset = 2;
 constexpr qreal kTitlePoints = 12;
 constexpr int kSlideMs = 300;
-
-QColor accentBlue()
-{
-    return colorFromHex(u"#3B82F6");
-}
 
 AnimatedSegmentControl *controlOf(const QObject *button)
 {
@@ -69,9 +64,12 @@ AnimatedSegmentControl::AnimatedSegmentControl(QWidget *parent)
     m_selectedSegmentView->setObjectName(QStringLiteral("selectedSegmentView"));
     m_selectedSegmentView->setAttribute(Qt::WA_StyledBackground);
     m_selectedSegmentView->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_selectedSegmentView->setStyleSheet(QStringLiteral("#selectedSegmentView { background-color: %1; border-radius: %2px; }")
-                                             .arg(accentBlue().name())
-                                             .arg(kCornerRadius));
+    Palette::bind(this, [this] {
+        m_selectedSegmentView->setStyleSheet(QStringLiteral("#selectedSegmentView { background-color: %1; border-radius: %2px; }")
+                                                 .arg(Palette::current().accent.name())
+                                                 .arg(kCornerRadius));
+        styleButtons();
+    });
     m_selectedSegmentView->setGeometry(0, 0, 0, 0);
 
     m_slide->setDuration(kSlideMs);
@@ -161,7 +159,7 @@ void AnimatedSegmentControl::styleButtons()
         QPushButton *button = m_buttons.at(i);
         const bool selected = i == m_selectedIndex;
         button->setFont(Fonts::system(kTitlePoints, selected ? QFont::Bold : QFont::DemiBold));
-        const QColor title = selected ? QColor(Qt::white) : QColor(Qt::black);
+        const QColor title = selected ? QColor(Qt::white) : Palette::current().label;
         QColor pressed = title;
         pressed.setAlphaF(0.5);
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; color: %1; }"
@@ -177,11 +175,11 @@ void AnimatedSegmentControl::paintEvent(QPaintEvent *)
     const qreal inset = kBorderWidth / 2;
     // Keyboard focus shows as an accent border; a click never focuses the control.
     const bool ring = hasFocus() && m_focusFromKeyboard;
-    QColor border = ring ? accentBlue() : QColor(0, 0, 0);
+    QColor border = ring ? Palette::current().accent : Palette::current().label;
     if (!ring)
         border.setAlphaF(kBorderOpacity);
     painter.setPen(QPen(border, ring ? 2 * kBorderWidth : kBorderWidth));
-    painter.setBrush(Qt::white);
+    painter.setBrush(Palette::current().background);
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
 }
 

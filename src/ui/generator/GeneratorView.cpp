@@ -6,6 +6,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localization.h"
 #include "platform/images/ImageDownloader.h"
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/ActivityIndicatorView.h"
 #include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/ImageView.h"
@@ -27,8 +28,6 @@
 #include <cmath>
 
 namespace {
-
-const QColor kAccent(0x3B, 0x82, 0xF6);
 
 QString quoted(const QString &prompt)
 {
@@ -54,10 +53,10 @@ GeneratorView::GeneratorView(QWidget *parent)
     : QWidget(parent)
     , photoImageView(new ImageView(this))
     , captionTextView(new CaptionView(this))
-    , regeneratorButton(new RoundedButton(Localization::text("Run again"), Qt::black, Qt::white, this))
-    , improveButton(new RoundedButton(Localization::text("Improve"), Qt::white, QColor(0x5D, 0x5F, 0xEF), this))
-    , saveButton(new RoundedButton(Localization::text("Save ↓"), Qt::white, Qt::black, this))
-    , shareButton(new RoundedButton(Localization::text("Share ⌘"), Qt::white, kAccent, this))
+    , regeneratorButton(new RoundedButton(Localization::text("Run again"), {}, {}, this))
+    , improveButton(new RoundedButton(Localization::text("Improve"), {}, {}, this))
+    , saveButton(new RoundedButton(Localization::text("Save ↓"), {}, {}, this))
+    , shareButton(new RoundedButton(Localization::text("Share ⌘"), {}, {}, this))
     , exportButtonView(new QWidget(this))
     , loadingLabel(new QLabel(this))
     , m_layout(new QVBoxLayout(this))
@@ -99,7 +98,14 @@ GeneratorView::GeneratorView(QWidget *parent)
     }
 
     loadingLabel->setAlignment(Qt::AlignCenter);
-    loadingLabel->setStyleSheet(QStringLiteral("color: black;"));
+    Palette::bind(this, [this] {
+        const Palette::Colors &colours = Palette::current();
+        regeneratorButton->setColors(colours.secondaryButtonTitle, colours.secondaryButton);
+        improveButton->setColors(QColor(Qt::white), colours.improve);
+        saveButton->setColors(colours.primaryButtonTitle, colours.primaryButton);
+        shareButton->setColors(QColor(Qt::white), colours.accent);
+        loadingLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(colours.label)));
+    });
     loadingLabel->setFont(Fonts::system(21, QFont::Bold));
     loadingLabel->hide();
 
@@ -211,7 +217,7 @@ void GeneratorView::showLoadingState()
     captionTextView->setText(QString());
     if (activityIndicator)
         activityIndicator->deleteLater();
-    activityIndicator = new ActivityIndicatorView(ActivityIndicatorView::randomStyle(), kAccent, 0, this);
+    activityIndicator = new ActivityIndicatorView(ActivityIndicatorView::randomStyle(), Palette::current().accent, 0, this);
     activityIndicator->resize(40, 40);
     activityIndicator->setAccessibleName(Localization::text("Generating"));
     const QStringList messages = loadingMessages();

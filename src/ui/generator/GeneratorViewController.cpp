@@ -11,6 +11,7 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/InputBar.h"
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/PresentationLayer.h"
 #include "platform/widgets/StaticTextLabel.h"
 #include "platform/widgets/TagListView.h"
@@ -37,8 +38,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kAccent(0x3B, 0x82, 0xF6);
 
 // The placeholders a reset picks from; the English text is the lookup key.
 const char *const kResetPlaceholders[] = {
@@ -94,7 +93,6 @@ void GeneratorViewController::viewDidLoad()
     promptInputBar = new InputBar(this);
     promptInputBar->setPlaceholder(Localization::text(kFirstPlaceholder));
     promptInputBar->setSendTitle(Localization::text("Generate"));
-    promptInputBar->setSendTitleColor(kAccent);
     promptInputBar->setMaximumLength(kMaximumPromptLength);
     connect(promptInputBar, &InputBar::sendPressed, this, &GeneratorViewController::generate);
     connect(promptInputBar, &InputBar::swiped, this, [this] {
@@ -185,14 +183,18 @@ void GeneratorViewController::buildLayout()
     topHeader->setSpacing(8);
     pixoveraTitleLabel = new StaticTextLabel(QString::fromUtf8(kTitle), content);
     pixoveraTitleLabel->setFont(Fonts::named(QStringLiteral("SignPainter"), tablet ? 36 : 28));
-    pixoveraTitleLabel->setStyleSheet(QStringLiteral("color: black;"));
     pixoveraTitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pixoveraTitleLabel->setFixedWidth(160);
     pixoveraTitleLabel->setAccessibleName(QStringLiteral("Pixovera"));
-    headerButton = new RoundedButton(Localization::text("Feedback"), Qt::white, Qt::black, content);
+    headerButton = new RoundedButton(Localization::text("Feedback"), {}, {}, content);
     headerButton->setTitleFont(Fonts::system(14, QFont::Bold));
     headerButton->setCornerRadius(12);
-    headerButton->setBorder(Qt::black, 2);
+    Palette::bind(headerButton, [this] {
+        const Palette::Colors &colours = Palette::current();
+        pixoveraTitleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(colours.label)));
+        headerButton->setColors(colours.primaryButtonTitle, colours.primaryButton);
+        headerButton->setBorder(colours.primaryButton, 2);
+    });
     headerButton->setMinimumWidth(50);
     headerButton->setFixedHeight(tablet ? 30 : 34);
     headerButton->setMinimumWidth(headerButton->sizeHint().width() + 16);
@@ -220,8 +222,19 @@ void GeneratorViewController::buildLayout()
     layout->addSpacing(10);
 
     promptTagList = new TagListView(content);
-    promptTagList->setTextColor(Qt::white);
-    promptTagList->setTagBackgroundColor(Qt::black);
+    Palette::bind(promptTagList, [this] {
+        // The highlighted tag keeps the accent; the others take the scheme's tag colour.
+        const Palette::Colors &colours = Palette::current();
+        QList<TagView *> highlighted;
+        for (TagView *tag : promptTagList->tagViews()) {
+            if (tag->tagBackgroundColor() == colours.accent)
+                highlighted.append(tag);
+        }
+        promptTagList->setTextColor(colours.primaryButtonTitle);
+        promptTagList->setTagBackgroundColor(colours.primaryButton);
+        for (TagView *tag : std::as_const(highlighted))
+            tag->setTagBackgroundColor(colours.accent);
+    });
     promptTagList->setFont(Fonts::system(tablet ? 15 : 12, QFont::Bold));
     promptTagList->setAlignment(TagListView::Alignment::center);
     promptTagList->setPaddingX(6);
@@ -339,7 +352,7 @@ void GeneratorViewController::generate(const QString &text)
     const Pattern pattern = StyleCatalogue::patternAt(selectedIndex);
     const GenerateAction::Outcome outcome = m_action->send(pattern, text, promptInputBar->text(), [this] {
         for (TagView *tag : promptTagList->tagViews())
-            tag->setTagBackgroundColor(Qt::black);
+            tag->setTagBackgroundColor(Palette::current().primaryButton);
         // On the phone editing ends and the keyboard closes; a desktop's keyboard stays, so the prompt
         // keeps (or takes back) the keys and typing goes on while and after the picture is made.
         promptInputBar->focusTextView();
@@ -375,7 +388,7 @@ void GeneratorViewController::tagPressed(const QString &text)
 {
     selectedSample = text;
     for (TagView *tag : promptTagList->tagViews())
-        tag->setTagBackgroundColor(tag->text() == text ? kAccent : QColor(Qt::black));
+        tag->setTagBackgroundColor(tag->text() == text ? Palette::current().accent : Palette::current().primaryButton);
     const Pattern pattern = StyleCatalogue::patternAt(selectedIndex);
     const QString shown = selectedIndex == 0 ? text : SampleGenerator::samplePrompts().first();
     generatorViewModel.currentGeneration.set(SampleGenerator::sampleGeneration(shown, pattern));
@@ -385,10 +398,10 @@ void GeneratorViewController::highlightTag(const QString &text)
 {
     const QList<TagView *> tags = promptTagList->tagViews();
     for (TagView *tag : tags)
-        tag->setTagBackgroundColor(Qt::black);
+        tag->setTagBackgroundColor(Palette::current().primaryButton);
     for (TagView *tag : tags) {
         if (tag->text() == text) {
-            tag->setTagBackgroundColor(kAccent);
+            tag->setTagBackgroundColor(Palette::current().accent);
             break;
         }
     }

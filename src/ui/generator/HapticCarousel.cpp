@@ -1,5 +1,6 @@
 #include "ui/generator/HapticCarousel.h"
 
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/SelectableItemAccessible.h"
 
 #include "platform/Localization.h"
@@ -55,7 +56,6 @@ constexpr int kWheelBurstGapMilliseconds = 160;
 // QScroller's deceleration factors: its default, and a quick stop for a strip of small items.
 constexpr qreal kNormalDeceleration = 0.125;
 constexpr qreal kFastDeceleration = 0.9;
-const QColor kFocusColor(0x3B, 0x82, 0xF6);
 
 // How long the settling move after a release takes: the time a constant deceleration from the
 // release speed needs for the distance, within bounds that keep it quick but visible.
@@ -403,7 +403,7 @@ void HapticCarousel::paintEvent(QPaintEvent *)
     const QPointF middle(width() / 2.0, (height() - center.height()) / 2 + 2 + diameter / 2);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kFocusColor, 2));
+    painter.setPen(QPen(Palette::current().accent, Palette::focusRingWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(middle, diameter / 2 + 2, diameter / 2 + 2);
 }

@@ -1,5 +1,6 @@
 #include "ui/generator/PatternSelectorCell.h"
 
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 
@@ -17,8 +18,6 @@ constexpr qreal kLabelGap = 5;
 constexpr qreal kLabelPoints = 10.5;
 constexpr qreal kSmallestLabelScale = 0.8;
 constexpr qreal kLabelScaleStep = 0.05;
-const QColor kLabelColor(0x55, 0x55, 0x55); // the platform's dark grey
-const QColor kPlaceholderColor(0xE5, 0xE7, 0xEB);
 // Thumbnails are rescaled in steps of this many device pixels, so a growing centre item does not
 // rescale its picture on every scroll step.
 constexpr int kThumbnailStep = 16;
@@ -143,7 +142,7 @@ const QImage &PatternSelectorCell::roundImage(qreal diameter, qreal devicePixelR
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
     if (m_image.isNull()) {
-        painter.setBrush(kPlaceholderColor);
+        painter.setBrush(Palette::current().placeholderArt);
     } else {
         // A texture brush under an antialiased ellipse gives a smooth round edge; a clip path would not.
         const QImage &picture = thumbnail(diameter);
@@ -172,7 +171,7 @@ void PatternSelectorCell::paintEvent(QPaintEvent *)
     const QRectF label = labelRect().translated(m_origin);
     const QFont font = labelFont(label.width());
     painter.setFont(font);
-    painter.setPen(kLabelColor);
+    painter.setPen(Palette::current().caption);
     const QString text = QFontMetricsF(font).elidedText(m_subtitle, Qt::ElideRight, label.width());
     painter.drawText(label, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
 }

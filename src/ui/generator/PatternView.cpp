@@ -1,5 +1,6 @@
 #include "ui/generator/PatternView.h"
 
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 
@@ -13,8 +14,6 @@ constexpr qreal kImageSide = 16;
 constexpr qreal kLabelWidth = 80;
 constexpr qreal kLabelGap = 5;
 constexpr qreal kLabelPoints = 9;
-const QColor kLabelColor(0x55, 0x55, 0x55); // the platform's dark grey
-const QColor kPlaceholderColor(0xE5, 0xE7, 0xEB);
 
 } // namespace
 
@@ -64,7 +63,7 @@ void PatternView::paintEvent(QPaintEvent *)
     const QRectF image = patternImageRect();
     painter.setPen(Qt::NoPen);
     if (m_patternImage.isNull()) {
-        painter.setBrush(kPlaceholderColor);
+        painter.setBrush(Palette::current().placeholderArt);
     } else {
         // Stretched to fill the circle, scaled once per device pixel ratio; a texture brush keeps the
         // round edge antialiased.
@@ -83,7 +82,7 @@ void PatternView::paintEvent(QPaintEvent *)
 
     const QRectF label = patternNameRect();
     painter.setFont(m_font);
-    painter.setPen(kLabelColor);
+    painter.setPen(Palette::current().caption);
     const QString text = QFontMetricsF(m_font).elidedText(m_patternName, Qt::ElideRight, label.width());
     painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }

@@ -1,5 +1,6 @@
 #include "ui/generator/ShimmerLabel.h"
 
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/TimingCurve.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ void ShimmerLabel::setTextColor(const QColor &color)
 
 QColor ShimmerLabel::standardLabelColor()
 {
-    return QApplication::palette("QLabel").color(QPalette::Active, QPalette::WindowText);
+    return Palette::current().label;
 }
 
 void ShimmerLabel::startShimmer()

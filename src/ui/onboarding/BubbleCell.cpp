@@ -1,6 +1,7 @@
 #include "ui/onboarding/BubbleCell.h"
 
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 
 #include <QLabel>
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QColor kSystemBlue(0x00, 0x7A, 0xFF);
 
 QColor withOpacity(QColor color, qreal opacity)
 {
@@ -66,12 +66,12 @@ void BubbleCell::configure(const QString &text, bool selected)
 
 QColor BubbleCell::backgroundColor() const
 {
-    return isChecked() ? withOpacity(kSystemBlue, 0.8) : withOpacity(Qt::white, 0.1);
+    return isChecked() ? withOpacity(Palette::colors(Palette::Scheme::light).systemBlue, 0.8) : withOpacity(Qt::white, 0.1);
 }
 
 QColor BubbleCell::borderColor() const
 {
-    return isChecked() ? kSystemBlue : withOpacity(Qt::white, 0.3);
+    return isChecked() ? Palette::colors(Palette::Scheme::light).systemBlue : withOpacity(Qt::white, 0.3);
 }
 
 CollectionViewLayoutAttributes BubbleCell::preferredLayoutAttributesFitting(const CollectionViewLayoutAttributes &attributes) const

@@ -1,9 +1,7 @@
 #include "ui/onboarding/CollectionViewCell.h"
 
-#include <QKeyEvent>
-
 CollectionViewCell::CollectionViewCell(QWidget *parent)
-    : QAbstractButton(parent)
+    : FocusRingButton(parent)
 {
     // Tab reaches every cell; a click does not leave a focus ring behind.
     setFocusPolicy(Qt::TabFocus);
@@ -14,15 +12,4 @@ CollectionViewCell::CollectionViewCell(QWidget *parent)
 CollectionViewLayoutAttributes CollectionViewCell::preferredLayoutAttributesFitting(const CollectionViewLayoutAttributes &attributes) const
 {
     return attributes;
-}
-
-void CollectionViewCell::keyPressEvent(QKeyEvent *event)
-{
-    // Space is the button's own; Return selects as well, as it does on the phone's keyboards.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }

@@ -2,10 +2,10 @@
 
 #include "ui/onboarding/CollectionViewLayoutAttributes.h"
 
-#include <QAbstractButton>
+#include "platform/widgets/FocusRingButton.h"
 
 // One item of a collection view: pressed with the mouse, Space or Return, which selects the item.
-class CollectionViewCell : public QAbstractButton
+class CollectionViewCell : public FocusRingButton
 {
     Q_OBJECT
 
@@ -14,7 +14,4 @@ public:
 
     // A cell that sizes itself answers the attributes with its own size; the origin stays.
     virtual CollectionViewLayoutAttributes preferredLayoutAttributesFitting(const CollectionViewLayoutAttributes &attributes) const;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

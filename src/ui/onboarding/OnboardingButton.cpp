@@ -1,6 +1,5 @@
 #include "ui/onboarding/OnboardingButton.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 OnboardingButton::OnboardingButton(const QString &title, const QColor &background, QWidget *parent)
@@ -23,16 +22,6 @@ QSize OnboardingButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     return QSize(metrics.horizontalAdvance(text()) + 32, metrics.height() + 16);
-}
-
-void OnboardingButton::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        click();
-        event->accept();
-        return;
-    }
-    FocusRingButton::keyPressEvent(event);
 }
 
 void OnboardingButton::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #include "ui/onboarding/welcome/ModalWelcomeSheetUIHostingController.h"
 
 #include "platform/widgets/FormSheetPresentation.h"
+#include "platform/widgets/Palette.h"
 #include "platform/widgets/Window.h"
 #include "ui/onboarding/welcome/WelcomeSheetView.h"
 
@@ -39,6 +40,7 @@ ModalWelcomeSheetUIHostingController::ModalWelcomeSheetUIHostingController(Welco
             &ModalWelcomeSheetUIHostingController::userRequestedDismissal);
     m_rootView->setSlideToDismissEnabled(true);
     applyUserInterfaceStyle();
+    connect(&Palette::instance(), &Palette::changed, this, &ModalWelcomeSheetUIHostingController::applyUserInterfaceStyle);
 }
 
 QSizeF ModalWelcomeSheetUIHostingController::sheetSize(const WelcomeSheetMetrics::Screen &screen)
@@ -76,8 +78,7 @@ void ModalWelcomeSheetUIHostingController::applyUserInterfaceStyle()
         m_rootView->setColorScheme(*m_overrideStyle);
         return;
     }
-    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
-    m_rootView->setColorScheme(dark ? WelcomeSheetColorScheme::dark : WelcomeSheetColorScheme::light);
+    m_rootView->setColorScheme(Palette::isDark() ? WelcomeSheetColorScheme::dark : WelcomeSheetColorScheme::light);
 }
 
 void ModalWelcomeSheetUIHostingController::present()

@@ -1,5 +1,6 @@
 #include "ui/onboarding/welcome/OptionalViewSheet.h"
 
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 
 #include <QHBoxLayout>
@@ -13,13 +14,13 @@ OptionalViewSheet::OptionalViewSheet(QWidget *view, WelcomeSheetColorScheme sche
     : QWidget(parent)
     , m_view(view)
     , m_done(new QPushButton(tr("Done"), this))
-    , m_background(scheme == WelcomeSheetColorScheme::dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white))
+    , m_background(Palette::colors(scheme == WelcomeSheetColorScheme::dark ? Palette::Scheme::dark : Palette::Scheme::light).elevated)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("More information"));
 
-    const QColor accent = scheme == WelcomeSheetColorScheme::dark ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+    const QColor accent = Palette::colors(scheme == WelcomeSheetColorScheme::dark ? Palette::Scheme::dark : Palette::Scheme::light).systemBlue;
     m_done->setObjectName(QStringLiteral("optionalViewDone"));
     m_done->setAccessibleName(tr("Done"));
     m_done->setFlat(true);

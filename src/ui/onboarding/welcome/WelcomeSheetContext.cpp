@@ -1,5 +1,6 @@
 #include "ui/onboarding/welcome/WelcomeSheetContext.h"
 
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 
 #include <QVariantMap>
@@ -64,17 +65,17 @@ void WelcomeSheetContext::setColorScheme(WelcomeSheetColorScheme scheme)
 QColor WelcomeSheetContext::platformAccentColor() const
 {
     // The platform's system blue in each appearance.
-    return isDark() ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+    return Palette::colors(isDark() ? Palette::Scheme::dark : Palette::Scheme::light).systemBlue;
 }
 
 QColor WelcomeSheetContext::sheetBackgroundColor() const
 {
-    return isDark() ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white);
+    return Palette::colors(isDark() ? Palette::Scheme::dark : Palette::Scheme::light).elevated;
 }
 
 QColor WelcomeSheetContext::labelColor() const
 {
-    return isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    return Palette::colors(isDark() ? Palette::Scheme::dark : Palette::Scheme::light).label;
 }
 
 void WelcomeSheetContext::setSlideToDismissEnabled(bool enabled)

@@ -1,0 +1,66 @@
+#include "GeneratorFixture.h"
+
+#include "platform/widgets/Palette.h"
+
+#include <QApplication>
+
+using namespace GeneratorTest;
+
+namespace {
+
+QColor pixel(QWidget *widget, QPoint at)
+{
+    return widget->grab().toImage().pixelColor(at);
+}
+
+} // namespace
+
+// The generator screen follows the desktop's theme while it runs: a new application palette repaints
+// it in the other variant, and back.
+class ColorSchemeTest final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { m_services = std::make_unique<Services>(); }
+    void cleanupTestCase() { m_services.reset(); }
+
+    void desktopThemeRepaintsTheScreen()
+    {
+        Screen screen(*m_services);
+        QVERIFY(screen.exposed);
+        QVERIFY(!Palette::isDark());
+        TagView *tag = screen.tags().value(1);
+        QVERIFY(tag);
+        const QPoint tagInside(tag->width() / 2, 2);
+        const QPoint barEdge(1, screen.inputBar()->height() / 2);
+
+        QCOMPARE(pixel(screen.window.get(), QPoint(1, 1)), QColor(Qt::white));
+        QCOMPARE(pixel(screen.inputBar(), barEdge), QColor(Qt::white));
+        QCOMPARE(pixel(tag, tagInside), QColor(Qt::black));
+
+        const QPalette desktop = QApplication::palette();
+        QPalette dark = desktop;
+        dark.setColor(QPalette::Window, QColor(0x2A, 0x2E, 0x32));
+        dark.setColor(QPalette::WindowText, QColor(0xFC, 0xFC, 0xFC));
+        QApplication::setPalette(dark);
+        QTRY_VERIFY(Palette::isDark());
+
+        QCOMPARE(pixel(screen.window.get(), QPoint(1, 1)), QColor(Qt::black));
+        QCOMPARE(pixel(screen.inputBar(), barEdge), QColor(Qt::black));
+        QCOMPARE(pixel(tag, tagInside), QColor(Qt::white));
+        // Text drawn on the screen takes the dark variant's colour too.
+        QCOMPARE(screen.inputBar()->textView()->palette().color(QPalette::Text), QColor(Qt::white));
+
+        QApplication::setPalette(desktop);
+        QTRY_VERIFY(!Palette::isDark());
+        QCOMPARE(pixel(screen.window.get(), QPoint(1, 1)), QColor(Qt::white));
+        QCOMPARE(pixel(tag, tagInside), QColor(Qt::black));
+    }
+
+private:
+    std::unique_ptr<Services> m_services;
+};
+
+PIXOVERA_WIDGET_TEST_MAIN(ColorSchemeTest)
+#include "tst_colorscheme.moc"
