@@ -8,7 +8,7 @@
 #include "platform/widgets/Window.h"
 #include "ui/common/Fonts.h"
 #include "ui/generator/GeneratorViewController.h"
-#include "ui/generator/ShimmerLabel.h"
+#include "platform/widgets/ShimmerLabel.h"
 #include "ui/onboarding/ArtSelectionViewController.h"
 #include "ui/onboarding/IntroViewController.h"
 #include "ui/onboarding/OnboardingButton.h"

@@ -9,7 +9,7 @@
 #include "ui/generator/GeneratorView.h"
 #include "ui/generator/GeneratorViewController.h"
 #include "ui/onboarding/ArtSelectionViewController.h"
-#include "ui/onboarding/CollectionViewCell.h"
+#include "platform/widgets/CollectionViewCell.h"
 #include "ui/onboarding/IntroViewController.h"
 #include "ui/onboarding/OnboardingButton.h"
 

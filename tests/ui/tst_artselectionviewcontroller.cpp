@@ -12,7 +12,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/onboarding/ArtSelectionViewController.h"
 #include "ui/onboarding/BubbleCell.h"
-#include "ui/onboarding/CollectionView.h"
+#include "platform/widgets/CollectionView.h"
 #include "ui/onboarding/OnboardingButton.h"
 
 #include <QAccessible>

@@ -18,7 +18,7 @@
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "ui/feed/FeedViewController.h"
-#include "ui/generator/AnimatedSegmentControl.h"
+#include "platform/widgets/AnimatedSegmentControl.h"
 #include "ui/generator/GeneratorViewController.h"
 
 #include <QCoroTask>

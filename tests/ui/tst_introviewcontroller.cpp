@@ -9,7 +9,7 @@
 #include "platform/widgets/OverFullScreenPresentation.h"
 #include "platform/widgets/Window.h"
 #include "ui/common/ImageAssets.h"
-#include "ui/generator/ShimmerLabel.h"
+#include "platform/widgets/ShimmerLabel.h"
 #include "ui/onboarding/ArtSelectionViewController.h"
 #include "ui/onboarding/BubbleCell.h"
 #include "ui/onboarding/FeatureRowView.h"

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 
 namespace {
 
@@ -253,6 +254,29 @@ private slots:
         t.table->setContentOffset(600);
         t.table->scrollToTop(false);
         QCOMPARE(t.table->contentOffset(), 0.0);
+    }
+
+    // The scroll bar is drawn over the rows while they move, then fades out; the rows keep the whole width.
+    void scrollBarShowsOverTheRowsWhileScrolling()
+    {
+        Table t(10);
+        QScrollBar *bar = t.table->scrollIndicator();
+        QVERIFY(!bar->isVisible());
+        QWheelEvent event = wheel(t.table, QPoint(0, -120));
+        QApplication::sendEvent(t.table, &event);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->orientation(), Qt::Vertical);
+        QCOMPARE(bar->value(), 60);
+        QCOMPARE(bar->maximum(), 700);
+        QVERIFY(t.table->rect().contains(bar->geometry()));
+        QCOMPARE(bar->geometry().right(), t.table->width() - 3);
+        QCOMPARE(t.table->viewport()->geometry(), t.table->rect());
+        QCOMPARE(t.table->cellForRow(1)->width(), t.table->width());
+        QTRY_VERIFY(!bar->isVisible());
+
+        // Dragging the bar scrolls the rows.
+        bar->setValue(300);
+        QCOMPARE(t.table->contentOffset(), 300.0);
     }
 
     void withScrollingOffNothingMoves()

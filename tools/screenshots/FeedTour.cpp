@@ -12,7 +12,7 @@
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "ui/feed/FeedViewController.h"
-#include "ui/generator/AnimatedSegmentControl.h"
+#include "platform/widgets/AnimatedSegmentControl.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #include "Tour.h"
 
 #include "app/AnimatedTabBarController.h"
-#include "ui/generator/ShimmerLabel.h"
+#include "platform/widgets/ShimmerLabel.h"
 #include "ui/onboarding/ArtSelectionViewController.h"
-#include "ui/onboarding/CollectionViewCell.h"
+#include "platform/widgets/CollectionViewCell.h"
 #include "ui/onboarding/IntroViewController.h"
 #include "ui/onboarding/OnboardingButton.h"
 

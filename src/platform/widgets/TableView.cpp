@@ -7,10 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScrollEvent>
-#include <QScrollPrepareEvent>
 #include <QScrollerProperties>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -19,38 +16,24 @@ constexpr int kScrollMs = 250;
 constexpr int kWheelPauseMs = 200; // a pause this long ends a wheel or touchpad gesture
 constexpr qreal kWheelPullResistance = 0.5;
 constexpr qreal kMaxPullFraction = 0.3; // of the table's height
-constexpr int kFocusMargin = 16;
 const char *const kConnected = "pixoveraTableViewCell";
 
 } // namespace
 
 TableView::TableView(QWidget *parent)
-    : QWidget(parent)
-    , m_content(new QWidget(this))
-    , m_animation(new QVariantAnimation(this))
+    : ScrollView(Qt::Vertical, parent)
+    , m_content(new QWidget(viewport()))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { applyOffset(value.toReal()); });
-    m_wheelIdle.setSingleShot(true);
-    m_wheelIdle.setInterval(kWheelPauseMs);
-    connect(&m_wheelIdle, &QTimer::timeout, this, &TableView::endWheelGesture);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
-
-    QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
-    QScroller *scroller = QScroller::scroller(this);
-    QScrollerProperties properties = scroller->scrollerProperties();
+    setWheelBurstGap(kWheelPauseMs);
+    // Always pullable past the top: the refresh control lives there.
+    QScrollerProperties properties = scroller()->scrollerProperties();
     properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
                                QVariant::fromValue(QScrollerProperties::OvershootAlwaysOn));
-    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy,
-                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
     properties.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.5);
     properties.setScrollMetric(QScrollerProperties::OvershootDragDistanceFactor, kMaxPullFraction);
     properties.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0.1);
-    properties.setScrollMetric(QScrollerProperties::FrameRate, QVariant::fromValue(QScrollerProperties::Fps60));
     properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0.1);
-    scroller->setScrollerProperties(properties);
-    connect(scroller, &QScroller::stateChanged, this, &TableView::scrollerStateChanged);
+    scroller()->setScrollerProperties(properties);
 }
 
 TableView::~TableView() = default;
@@ -121,7 +104,7 @@ void TableView::reloadData()
     }
     layoutRows();
     if (!isScrolling())
-        applyOffset(clamped(m_offset));
+        applyOffset(clamped(scrollOffset()));
     chainFocus();
 }
 
@@ -133,8 +116,8 @@ TableViewCell *TableView::cellForRow(int row) const
 QList<TableViewCell *> TableView::visibleCells() const
 {
     QList<TableViewCell *> cells;
-    const qreal top = m_offset;
-    const qreal bottom = m_offset + height();
+    const qreal top = scrollOffset();
+    const qreal bottom = top + height();
     for (int row = 0; row < m_rows.size(); ++row) {
         if (m_rowTops.at(row + 1) > top && m_rowTops.at(row) < bottom)
             cells.append(m_rows.at(row));
@@ -169,6 +152,7 @@ void TableView::setBackgroundView(QWidget *view)
     m_background = view;
     if (!view)
         return;
+    // Behind the viewport, which draws no background of its own.
     if (view->parentWidget() != this)
         view->setParent(this);
     view->setGeometry(rect());
@@ -188,7 +172,7 @@ void TableView::setScrollEnabled(bool enabled)
         stopScrolling();
         QScroller::ungrabGesture(this);
         setFocusPolicy(Qt::NoFocus);
-        applyOffset(clamped(m_offset));
+        applyOffset(clamped(scrollOffset()));
     }
 }
 
@@ -201,7 +185,7 @@ void TableView::setRefreshControl(RefreshControl *control)
     m_refreshControl = control;
     if (!control)
         return;
-    control->setParent(this);
+    control->setParent(viewport());
     control->stackUnder(m_content);
     control->show();
     connect(control, &RefreshControl::refreshingChanged, this, &TableView::refreshingChanged);
@@ -240,14 +224,16 @@ qreal TableView::clamped(qreal offset) const
 void TableView::setContentOffset(qreal offset, bool animated)
 {
     stopScrolling();
-    if (!animated || qFuzzyCompare(offset + 1, m_offset + 1)) {
+    if (!animated || qFuzzyCompare(offset + 1, scrollOffset() + 1)) {
         applyOffset(offset);
         return;
     }
-    m_animation->setStartValue(m_offset);
-    m_animation->setEndValue(offset);
-    m_animation->setDuration(kScrollMs);
-    m_animation->start();
+    animateScrollOffset(offset, kScrollMs);
+}
+
+void TableView::moveScrollOffset(qreal target, bool animated)
+{
+    setContentOffset(target, animated);
 }
 
 void TableView::scrollToTop(bool animated)
@@ -255,58 +241,42 @@ void TableView::scrollToTop(bool animated)
     setContentOffset(minimumContentOffset(), animated);
 }
 
-void TableView::scrollRectToVisible(const QRect &rect, bool animated)
-{
-    qreal target = m_offset;
-    if (rect.height() > height() || rect.top() < m_offset)
-        target = rect.top();
-    else if (rect.bottom() + 1 > m_offset + height())
-        target = rect.bottom() + 1 - height();
-    target = clamped(target);
-    if (!qFuzzyCompare(target + 1, m_offset + 1))
-        setContentOffset(target, animated);
-}
-
 bool TableView::isScrolling() const
 {
-    return m_animation->state() == QAbstractAnimation::Running || m_scrollerState != QScroller::Inactive || m_wheelPull > 0
-           || m_wheelIdle.isActive();
+    return isScrollAnimationRunning() || scrollerState() != QScroller::Inactive || m_wheelPull > 0 || isWheelBurstActive();
 }
 
 void TableView::stopScrolling()
 {
-    m_animation->stop();
-    if (m_scrollerState != QScroller::Inactive)
+    stopScrollAnimation();
+    if (scrollerState() != QScroller::Inactive)
         stopScroller();
-    m_wheelIdle.stop();
+    stopWheelBurst();
     m_wheelPull = 0;
-}
-
-void TableView::stopScroller()
-{
-    // Stopping, the scroller jumps to a position of its own: the list stays where it is instead.
-    m_stoppingScroller = true;
-    QScroller::scroller(this)->stop();
-    m_stoppingScroller = false;
 }
 
 void TableView::settle(bool animated)
 {
-    if (m_scrollerState != QScroller::Inactive || m_wheelPull > 0)
+    if (scrollerState() != QScroller::Inactive || m_wheelPull > 0)
         return;
-    const qreal target = clamped(m_offset);
-    if (!qFuzzyCompare(target + 1, m_offset + 1))
+    const qreal target = clamped(scrollOffset());
+    if (!qFuzzyCompare(target + 1, scrollOffset() + 1))
         setContentOffset(target, animated);
 }
 
 void TableView::applyOffset(qreal offset)
 {
-    const bool changed = !qFuzzyCompare(offset + 1, m_offset + 1);
-    m_offset = offset;
+    if (offset == scrollOffset())
+        placeRefreshControl();
+    else
+        setScrollOffset(offset);
+}
+
+void TableView::scrollOffsetChanged(qreal offset)
+{
     m_content->move(0, qRound(-offset));
     placeRefreshControl();
-    if (changed)
-        Q_EMIT contentOffsetChanged(offset);
+    Q_EMIT contentOffsetChanged(offset);
 }
 
 void TableView::placeRefreshControl()
@@ -314,7 +284,7 @@ void TableView::placeRefreshControl()
     if (!m_refreshControl)
         return;
     // The control fills the room opened above the first row; its spinner sits at the bottom of it.
-    const int gap = qMax(0, qRound(-m_offset));
+    const int gap = qMax(0, qRound(-scrollOffset()));
     const int height = qMax(RefreshControl::kHeight, gap);
     m_refreshControl->setGeometry(0, gap - height, width(), height);
     if (!m_refreshControl->isRefreshing())
@@ -341,53 +311,30 @@ void TableView::layoutRows()
     m_rowTops.append(y);
     m_contentHeight = y;
     // The content covers the whole table, so a drag anywhere starts on it.
-    m_content->setGeometry(0, qRound(-m_offset), width, qMax(y, this->height()));
+    m_content->setGeometry(0, qRound(-scrollOffset()), width, qMax(y, this->height()));
 }
 
 void TableView::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ScrollView::resizeEvent(event);
     layoutRows();
     if (m_background)
         m_background->setGeometry(rect());
-    applyOffset(isScrolling() ? m_offset : clamped(m_offset));
+    applyOffset(isScrolling() ? scrollOffset() : clamped(scrollOffset()));
 }
 
-bool TableView::event(QEvent *event)
+bool TableView::scrollerWillPrepare()
 {
-    switch (event->type()) {
-    case QEvent::ScrollPrepare: {
-        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
-        if (!m_scrollEnabled) {
-            prepare->ignore();
-            return true;
-        }
-        m_animation->stop();
-        m_wheelIdle.stop();
-        m_wheelPull = 0;
-        prepare->setViewportSize(QSizeF(size()));
-        prepare->setContentPosRange(QRectF(0, minimumContentOffset(), 0, maximumContentOffset() - minimumContentOffset()));
-        prepare->setContentPos(QPointF(0, m_offset));
-        prepare->accept();
-        return true;
-    }
-    case QEvent::Scroll: {
-        auto *scroll = static_cast<QScrollEvent *>(event);
-        if (m_stoppingScroller)
-            return true;
-        // Past an end the scroller reports how far the content is pulled beyond it.
-        applyOffset(scroll->contentPos().y() + scroll->overshootDistance().y());
-        return true;
-    }
-    default:
-        return QWidget::event(event);
-    }
+    if (!m_scrollEnabled)
+        return false;
+    stopScrollAnimation();
+    stopWheelBurst();
+    m_wheelPull = 0;
+    return true;
 }
 
-void TableView::scrollerStateChanged(QScroller::State state)
+void TableView::scrollerStateChanged(QScroller::State previous, QScroller::State state)
 {
-    const QScroller::State previous = m_scrollerState;
-    m_scrollerState = state;
     // Letting go of a list pulled far enough starts a refresh.
     if (previous == QScroller::Dragging && state != QScroller::Dragging && pullable()
         && pulled() >= RefreshControl::kTriggerDistance) {
@@ -397,9 +344,9 @@ void TableView::scrollerStateChanged(QScroller::State state)
         // The scroller would bounce back to where the list began; the list comes to rest under the
         // spinner instead, once the scroller has finished handling the release.
         QMetaObject::invokeMethod(this, [this] {
-            if (m_scrollerState == QScroller::Scrolling)
+            if (scrollerState() == QScroller::Scrolling)
                 stopScroller();
-            if (m_scrollerState == QScroller::Inactive && m_animation->state() != QAbstractAnimation::Running)
+            if (scrollerState() == QScroller::Inactive && !isScrollAnimationRunning())
                 settle(true);
         }, Qt::QueuedConnection);
         return;
@@ -414,11 +361,11 @@ void TableView::refreshingChanged(bool)
         return;
     // The room for the spinner opens or closes: a running scroll learns the new range, a resting
     // list moves into it.
-    if (m_scrollerState != QScroller::Inactive) {
-        QScroller::scroller(this)->resendPrepareEvent();
+    if (scrollerState() != QScroller::Inactive) {
+        scroller()->resendPrepareEvent();
         return;
     }
-    if (m_animation->state() != QAbstractAnimation::Running)
+    if (!isScrollAnimationRunning())
         settle(true);
     placeRefreshControl();
 }
@@ -435,46 +382,47 @@ void TableView::wheelEvent(QWheelEvent *event)
         return;
     }
     event->accept();
-    if (m_scrollerState != QScroller::Inactive)
+    if (scrollerState() != QScroller::Inactive)
         return; // a drag or a flick has the list
-    m_animation->stop();
+    stopScrollAnimation();
 
     // Positive: towards the top of the list.
     qreal delta = event->pixelDelta().y();
     if (event->pixelDelta().isNull())
         delta = event->angleDelta().y() / 120.0 * QApplication::wheelScrollLines() * 20.0;
     const Qt::ScrollPhase phase = event->phase();
-    const bool begins = phase == Qt::ScrollBegin || (phase == Qt::NoScrollPhase && !m_wheelIdle.isActive() && m_wheelPull <= 0);
+    const bool begins = phase == Qt::ScrollBegin || (phase == Qt::NoScrollPhase && !isWheelBurstActive() && m_wheelPull <= 0);
+    const qreal offset = scrollOffset();
     if (begins) {
-        m_wheelBeganAtTop = m_offset <= minimumContentOffset() + 0.5;
+        m_wheelBeganAtTop = offset <= minimumContentOffset() + 0.5;
         // A list still springing back from the last pull is taken up where it is.
         if (m_refreshControl && pulled() > 0 && phase != Qt::ScrollMomentum)
             m_wheelPull = pulled() / kWheelPullResistance;
     }
 
     if (phase == Qt::ScrollMomentum && m_wheelPull > 0) {
-        endWheelGesture(); // momentum after the fingers lifted never pulls
+        wheelBurstEnded(); // momentum after the fingers lifted never pulls
         return;
     }
     const bool pulls = m_refreshControl && phase != Qt::ScrollMomentum
-                       && (m_wheelPull > 0 || (delta > 0 && m_wheelBeganAtTop && m_offset <= minimumContentOffset() + 0.5));
+                       && (m_wheelPull > 0 || (delta > 0 && m_wheelBeganAtTop && offset <= minimumContentOffset() + 0.5));
     if (pulls) {
         m_wheelPull = qMax(0.0, m_wheelPull + delta);
         const qreal stretch = qMin(m_wheelPull * kWheelPullResistance, height() * kMaxPullFraction);
         applyOffset(minimumContentOffset() - stretch);
-    } else if (m_offset >= minimumContentOffset() && m_offset <= maximumContentOffset()) {
-        applyOffset(clamped(m_offset - delta));
+    } else if (offset >= minimumContentOffset() && offset <= maximumContentOffset()) {
+        applyOffset(clamped(offset - delta));
     }
 
     if (phase == Qt::ScrollEnd)
-        endWheelGesture();
+        wheelBurstEnded();
     else
-        m_wheelIdle.start();
+        continueWheelBurst();
 }
 
-void TableView::endWheelGesture()
+void TableView::wheelBurstEnded()
 {
-    m_wheelIdle.stop();
+    stopWheelBurst();
     if (m_wheelPull <= 0)
         return;
     m_wheelPull = 0;
@@ -490,7 +438,7 @@ void TableView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const qreal page = qMax<qreal>(kLineStep, height() - kLineStep);
-    qreal target = m_offset;
+    qreal target = scrollOffset();
     switch (event->key()) {
     case Qt::Key_PageUp:
         target -= page;
@@ -538,19 +486,15 @@ void TableView::chainFocus()
     }
 }
 
-void TableView::focusChanged(QWidget *now)
+QRect TableView::focusRectFor(QWidget *focused) const
 {
-    // Only focus moved by the keyboard scrolls; a click lands where the user can see.
-    if (!now || !m_content->isAncestorOf(now) || QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
-    QRect target(now->mapTo(m_content, QPoint(0, 0)), now->size());
     for (TableViewCell *cell : std::as_const(m_rows)) {
-        if (cell == now || cell->isAncestorOf(now)) {
-            // The whole card when it fits, else the control with a margin.
+        if (cell == focused || cell->isAncestorOf(focused)) {
+            // The whole card when it fits, else the control.
             if (cell->height() <= height())
-                target = cell->geometry();
+                return cell->geometry();
             break;
         }
     }
-    scrollRectToVisible(target.adjusted(0, -kFocusMargin, 0, kFocusMargin).intersected(QRect(0, 0, width(), qMax(1, int(m_contentHeight)))), true);
+    return QRect(focused->mapTo(m_content, QPoint(0, 0)), focused->size());
 }

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "platform/widgets/ScrollView.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QScroller>
-#include <QTimer>
-#include <QWidget>
 
 #include <functional>
 
-class QVariantAnimation;
 class RefreshControl;
 class TableViewCell;
 class TableViewDataSource;
@@ -20,11 +18,11 @@ class TableViewDelegate;
 // (prepareForReuse) and asks for them again. Every row of the lists here has its cell (they are short),
 // so scrolling only moves them.
 //
-// Scrolling: a drag with the mouse or a finger (kinetic, through QScroller), the wheel and the
-// touchpad, Page Up / Page Down, Home / End and the arrow keys; keyboard focus moving to a row's
-// control brings it into view. With a refresh control, pulling the list down past the top (drag,
+// Scrolling (a vertical scroll view): a drag with the mouse or a finger, the wheel and the touchpad,
+// Page Up / Page Down, Home / End and the arrow keys; keyboard focus moving to a row's control brings
+// it into view. With a refresh control, pulling the list down past the top (drag,
 // wheel or touchpad) starts a refresh, which keeps the spinner in view until it ends.
-class TableView final : public QWidget
+class TableView final : public ScrollView
 {
     Q_OBJECT
 
@@ -70,11 +68,14 @@ public:
 
     // How far the content is scrolled: 0 shows the top of the list, negative values the room above it
     // (while pulled down, or while the refresh spinner shows).
-    qreal contentOffset() const { return m_offset; }
+    qreal contentOffset() const { return scrollOffset(); }
     void setContentOffset(qreal offset, bool animated = false);
     qreal contentHeight() const { return m_contentHeight; }
     qreal minimumContentOffset() const;
     qreal maximumContentOffset() const;
+    qreal minimumScrollOffset() const override { return minimumContentOffset(); }
+    qreal maximumScrollOffset() const override { return maximumContentOffset(); }
+    qreal contentLength() const override { return m_contentHeight; }
     void scrollToTop(bool animated);
     // Scrolls as little as needed to show the rectangle (content coordinates).
     void scrollRectToVisible(const QRect &rect, bool animated);
@@ -87,7 +88,12 @@ Q_SIGNALS:
     void contentOffsetChanged(qreal offset);
 
 protected:
-    bool event(QEvent *event) override;
+    void scrollOffsetChanged(qreal offset) override;
+    bool scrollerWillPrepare() override;
+    void scrollerStateChanged(QScroller::State previous, QScroller::State state) override;
+    void moveScrollOffset(qreal target, bool animated) override;
+    void wheelBurstEnded() override;
+    QRect focusRectFor(QWidget *focused) const override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -98,17 +104,13 @@ private:
     void applyOffset(qreal offset);
     void placeRefreshControl();
     void stopScrolling();
-    void stopScroller();
     void settle(bool animated);
-    void scrollerStateChanged(QScroller::State state);
-    void endWheelGesture();
     void refreshingChanged(bool refreshing);
     void chainFocus();
-    void focusChanged(QWidget *now);
     bool pullable() const;
     qreal clamped(qreal offset) const;
     // Distance pulled past the top.
-    qreal pulled() const { return minimumContentOffset() - m_offset; }
+    qreal pulled() const { return minimumContentOffset() - scrollOffset(); }
 
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
@@ -123,15 +125,10 @@ private:
     QPointer<RefreshControl> m_refreshControl;
     bool m_allowsSelection = false;
     bool m_scrollEnabled = true;
-    qreal m_offset = 0;
     qreal m_contentHeight = 0;
-    QVariantAnimation *m_animation;
-    QScroller::State m_scrollerState = QScroller::Inactive;
     bool m_releasingPull = false;
-    bool m_stoppingScroller = false;
-    // Wheel and touchpad: a gesture is a run of events without a pause; only one that began at the top
-    // pulls the list down (a fast scroll up that reaches the top stops there).
-    QTimer m_wheelIdle;
+    // Wheel and touchpad: a gesture is a burst of events; only one that began at the top pulls the list
+    // down (a fast scroll up that reaches the top stops there).
     bool m_wheelBeganAtTop = false;
     qreal m_wheelPull = 0; // raw wheel distance past the top
 };

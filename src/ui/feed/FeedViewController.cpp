@@ -16,7 +16,7 @@
 #include "ui/engagement/SettingsPanelLayout.h"
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
-#include "ui/generator/AnimatedSegmentControl.h"
+#include "platform/widgets/AnimatedSegmentControl.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -80,6 +80,7 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     // Made once, shown again on every gear tap; between openings it waits here, hidden.
     settingsPanel->hide();
 
+    segmentMenu->setFont(Fonts::system(12));
     segmentMenu->setItems({Localization::text("Global"), Localization::text("My History")});
     segmentMenu->setAccessibleName(Localization::text("Feed scope"));
 

@@ -10,7 +10,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/HexColor.h"
 #include "ui/onboarding/BubbleCell.h"
-#include "ui/onboarding/LeftAlignedCollectionViewFlowLayout.h"
+#include "platform/widgets/LeftAlignedCollectionViewFlowLayout.h"
 #include "ui/onboarding/OnboardingButton.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/onboarding/CollectionView.h"
+#include "platform/widgets/CollectionView.h"
 #include "ui/onboarding/OnboardingPageViewController.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/onboarding/CollectionViewCell.h"
+#include "platform/widgets/CollectionViewCell.h"
 
 #include <QColor>
 

@@ -8,7 +8,7 @@
 #include "platform/widgets/NavigationController.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/HexColor.h"
-#include "ui/generator/ShimmerLabel.h"
+#include "platform/widgets/ShimmerLabel.h"
 #include "ui/onboarding/ArtSelectionViewController.h"
 #include "ui/onboarding/FeatureRowView.h"
 #include "ui/onboarding/OnboardingButton.h"

@@ -2,7 +2,7 @@
 
 #include "platform/widgets/NavigationController.h"
 #include "platform/widgets/OverFullScreenPresentation.h"
-#include "ui/generator/SpringPopoverTransition.h"
+#include "platform/widgets/SpringPopoverTransition.h"
 #include "ui/onboarding/IntroViewController.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ui/onboarding/CollectionView.h"
+#include "platform/widgets/CollectionView.h"
 
-#include "ui/onboarding/CollectionViewCell.h"
+#include "platform/widgets/CollectionViewCell.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/generator/AnimatedSegmentControl.h"
+#include "platform/widgets/AnimatedSegmentControl.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -11,11 +11,15 @@ namespace {
 
 const QStringList kFeedItems{QStringLiteral("Global"), QStringLiteral("My History")};
 
-// The control as the feed screen uses it: 180 × 32, "Global" and "My History", recording callbacks.
+// The control as the feed screen uses it: 180 × 32, 12-pixel titles, "Global" and "My History",
+// recording callbacks.
 struct Fixture
 {
     Fixture(QSize size = QSize(180, 32), const QStringList &items = kFeedItems)
     {
+        QFont titles = control.font();
+        titles.setPixelSize(12);
+        control.setFont(titles);
         control.resize(size);
         control.setItems(items);
         control.setOnSegmentSelected([this](int index) { selected.append(index); });

@@ -1,4 +1,4 @@
-#include "ui/onboarding/CollectionViewFlowLayout.h"
+#include "platform/widgets/CollectionViewFlowLayout.h"
 
 #include <algorithm>
 

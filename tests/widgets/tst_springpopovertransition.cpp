@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/generator/SpringPopoverTransition.h"
+#include "platform/widgets/SpringPopoverTransition.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>

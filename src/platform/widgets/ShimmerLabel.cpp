@@ -1,4 +1,4 @@
-#include "ui/generator/ShimmerLabel.h"
+#include "platform/widgets/ShimmerLabel.h"
 
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/TimingCurve.h"

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/onboarding/LeftAlignedCollectionViewFlowLayout.h"
+#include "platform/widgets/LeftAlignedCollectionViewFlowLayout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/generator/SpringPopoverTransition.h"
+#include "platform/widgets/SpringPopoverTransition.h"
 
 #include "platform/widgets/SpringAnimation.h"
 

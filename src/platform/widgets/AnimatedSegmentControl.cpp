@@ -1,9 +1,8 @@
-#include "ui/generator/AnimatedSegmentControl.h"
+#include "platform/widgets/AnimatedSegmentControl.h"
 
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/SelectableItemAccessible.h"
 #include "platform/widgets/TimingCurve.h"
-#include "ui/common/Fonts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -20,7 +19,6 @@ constexpr qreal kCornerRadius = 7;
 constexpr qreal kBorderWidth = 1;
 constexpr qreal kBorderOpacity = 0.7;
 constexpr int kHighlightInset = 2;
-constexpr qreal kTitlePoints = 12;
 constexpr int kSlideMs = 300;
 
 AnimatedSegmentControl *controlOf(const QObject *button)
@@ -95,7 +93,7 @@ void AnimatedSegmentControl::setItems(const QStringList &items)
         auto *button = new QPushButton(m_items.at(i), this);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAccessibleName(m_items.at(i));
-        button->setFont(Fonts::system(kTitlePoints));
+        button->setFont(font());
         button->setCursor(Qt::PointingHandCursor);
         const int tag = int(i);
         connect(button, &QPushButton::clicked, this, [this, tag] { buttonTapped(tag); });
@@ -158,7 +156,9 @@ void AnimatedSegmentControl::styleButtons()
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
         QPushButton *button = m_buttons.at(i);
         const bool selected = i == m_selectedIndex;
-        button->setFont(Fonts::system(kTitlePoints, selected ? QFont::Bold : QFont::DemiBold));
+        QFont titleFont = font();
+        titleFont.setWeight(selected ? QFont::Bold : QFont::DemiBold);
+        button->setFont(titleFont);
         const QColor title = selected ? QColor(Qt::white) : Palette::current().label;
         QColor pressed = title;
         pressed.setAlphaF(0.5);
@@ -221,4 +221,14 @@ void AnimatedSegmentControl::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     update();
+}
+
+void AnimatedSegmentControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (QPushButton *button : std::as_const(m_buttons))
+            button->setFont(font());
+        styleButtons();
+    }
 }

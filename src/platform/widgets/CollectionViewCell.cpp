@@ -1,4 +1,4 @@
-#include "ui/onboarding/CollectionViewCell.h"
+#include "platform/widgets/CollectionViewCell.h"
 
 CollectionViewCell::CollectionViewCell(QWidget *parent)
     : FocusRingButton(parent)

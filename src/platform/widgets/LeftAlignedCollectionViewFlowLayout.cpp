@@ -1,4 +1,4 @@
-#include "ui/onboarding/LeftAlignedCollectionViewFlowLayout.h"
+#include "platform/widgets/LeftAlignedCollectionViewFlowLayout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/onboarding/CollectionViewFlowLayout.h"
+#include "platform/widgets/CollectionViewFlowLayout.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/onboarding/CollectionViewLayoutAttributes.h"
+#include "platform/widgets/CollectionViewLayoutAttributes.h"
 
 #include <QList>
 #include <QMarginsF>

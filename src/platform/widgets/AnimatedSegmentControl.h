@@ -12,6 +12,7 @@ class QPushButton;
 // A small segmented switch: a white rounded box with a row of equally wide text buttons and a blue
 // highlight that slides under the selected one. It reports the chosen index to one callback and
 // knows nothing about what the segments mean. Left and Right move the selection when it has focus.
+// The titles take the control's font, bold when selected.
 class AnimatedSegmentControl final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void layoutSegments(bool animated);

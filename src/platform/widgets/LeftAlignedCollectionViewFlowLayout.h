@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/onboarding/CollectionViewFlowLayout.h"
+#include "platform/widgets/CollectionViewFlowLayout.h"
 
 // A flow layout that keeps the standard layout's lines and their heights but packs every line
 // against the left inset, its items exactly the minimum inter-item spacing apart, the spare width

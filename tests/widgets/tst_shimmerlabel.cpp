@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "ui/generator/ShimmerLabel.h"
+#include "platform/widgets/ShimmerLabel.h"
 
 #include <QApplication>
 #include <QPointer>
