@@ -1,6 +1,7 @@
 #include "ui/feed/FeedViewController.h"
 
 #include "feed/FirestoreDB.h"
+#include "feed/PictureLibrary.h"
 #include "platform/Dispatch.h"
 #include "platform/Haptics.h"
 #include "platform/Localization.h"
@@ -8,7 +9,9 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/widgets/BottomPanelPresentation.h"
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/OverFullScreenPresentation.h"
 #include "platform/widgets/RefreshControl.h"
+#include "platform/widgets/TabBarController.h"
 #include "platform/widgets/TableView.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
@@ -16,10 +19,13 @@
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "ui/generator/AnimatedSegmentControl.h"
+#include "ui/generator/GeneratorViewController.h"
+#include "ui/library/LibraryViewController.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -29,6 +35,7 @@ constexpr int kSegmentWidth = 180;
 constexpr int kSegmentHeight = 32;
 constexpr int kGearSide = 32;
 constexpr int kGearInset = 10;
+constexpr int kSeeAllHeight = 32;
 constexpr int kListTop = 40;
 constexpr int kBannerInset = 15;
 constexpr qsizetype kReasonLength = 200;
@@ -65,6 +72,7 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     , segmentMenu(new AnimatedSegmentControl(this))
     , emptyLabel(new QLabel)
     , errorBanner(new QLabel(this))
+    , seeAllButton(new QPushButton(this))
     , m_images(images)
 {
     setAccessibleName(Localization::text("Feed"));
@@ -98,6 +106,18 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     errorBanner->setFont(Fonts::system(13));
     errorBanner->setStyleSheet(QStringLiteral("color: #7A2E0E; background: #FEF0E7; border-radius: 8px; padding: 6px 10px;"));
     errorBanner->hide();
+
+    seeAllButton->setText(tr("See all"));
+    seeAllButton->setAccessibleName(tr("See all"));
+    seeAllButton->setToolTip(tr("Every picture made here"));
+    seeAllButton->setFlat(true);
+    seeAllButton->setCursor(Qt::PointingHandCursor);
+    seeAllButton->setFocusPolicy(Qt::StrongFocus);
+    seeAllButton->setFont(Fonts::system(15));
+    seeAllButton->setStyleSheet(QStringLiteral("QPushButton { color: #3B82F6; border: none; background: transparent; padding: 0 4px; }"
+                                               "QPushButton:focus { border: 2px solid #3B82F6; border-radius: 8px; }"));
+    seeAllButton->hide();
+    connect(seeAllButton, &QPushButton::clicked, this, [this] { openLibrary(); });
 }
 
 FeedViewController::~FeedViewController() = default;
@@ -144,7 +164,8 @@ void FeedViewController::viewDidLoad()
         connect(shortcut, &QShortcut::activated, feedTableView, &TableView::triggerRefresh);
     }
 
-    setTabOrder(segmentMenu, feedbackButton);
+    setTabOrder(segmentMenu, seeAllButton);
+    setTabOrder(seeAllButton, feedbackButton);
     setTabOrder(feedbackButton, feedTableView);
     layoutTop();
 }
@@ -162,6 +183,8 @@ void FeedViewController::layoutTop()
     segmentMenu->setGeometry((width() - kSegmentWidth) / 2, top, kSegmentWidth, kSegmentHeight);
     if (feedbackButton)
         feedbackButton->setGeometry(width() - kGearInset - kGearSide, top, kGearSide, kGearSide);
+    const int seeAllWidth = qMin(seeAllButton->sizeHint().width(), qMax(0, (width() - kSegmentWidth) / 2 - kGearInset));
+    seeAllButton->setGeometry(kGearInset, top, seeAllWidth, kSeeAllHeight);
     const int bannerWidth = qMax(0, width() - 2 * kBannerInset);
     errorBanner->setGeometry(kBannerInset, top + kListTop, bannerWidth, errorBanner->heightForWidth(bannerWidth));
     errorBanner->raise();
@@ -208,8 +231,37 @@ void FeedViewController::showSettings()
     present(settingsPanel, std::move(presentation), true);
 }
 
+LibraryViewController *FeedViewController::openLibrary()
+{
+    if (presentedViewController())
+        return nullptr;
+    auto *library = new LibraryViewController(PictureLibrary::defaultDirectory());
+    connect(library, &LibraryViewController::runAgainRequested, this,
+            [this](const QString &prompt, const QString &) { runAgainFromLibrary(prompt); });
+    auto presentation = std::make_unique<OverFullScreenPresentation>(OverFullScreenPresentation::Transition{},
+                                                                     OverFullScreenPresentation::Content::opaque);
+    if (!present(library, std::move(presentation), true)) {
+        delete library;
+        return nullptr;
+    }
+    return library;
+}
+
+void FeedViewController::runAgainFromLibrary(const QString &prompt)
+{
+    // As a feed card's Run Again: the prompt goes to the generator tab, its style stays.
+    dismiss(false);
+    TabBarController *tabs = TabBarController::of(this);
+    if (!tabs)
+        return;
+    tabs->setSelectedIndex(1);
+    if (auto *generator = qobject_cast<GeneratorViewController *>(tabs->viewController(1)))
+        generator->prefillPrompt(prompt);
+}
+
 void FeedViewController::scopeChanged(int index)
 {
+    seeAllButton->setVisible(index != 0);
     feedViewModel.feedIsGlobal.set(index == 0);
     // The old list stays until the new one is published.
     feedViewModel.loadFeed();
