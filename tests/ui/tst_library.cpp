@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
+#include "FeedFixture.h"
 #include "LibraryFixture.h"
 #include "TaskWait.h"
+#include "platform/images/ImageDownloader.h"
 #include "ui/library/LibraryDetailView.h"
 
 #include <QAccessible>
@@ -439,6 +441,44 @@ private slots:
         QVERIFY(screen.press(QStringLiteral("Delete")));
         QVERIFY(!screen.library->isDetailShown());
         QCOMPARE(screen.shown(), QStringList{QStringLiteral("kept")});
+    }
+
+    void picturesShowInTheGridAndTheDetail_data()
+    {
+        QTest::addColumn<bool>("onlyTheFeeds");
+        QTest::newRow("the library's own file") << false;
+        QTest::newRow("only the feed's copy, from before the library kept files") << true;
+    }
+
+    void picturesShowInTheGridAndTheDetail()
+    {
+        QFETCH(bool, onlyTheFeeds);
+        const QColor colour(20, 90, 220);
+        Pictures pictures;
+        PictureServer server;
+        server.allowIn(ImageDownloader::shared());
+        if (onlyTheFeeds) {
+            LibraryEntry entry;
+            entry.prompt = QStringLiteral("an imported harbour");
+            entry.style = QStringLiteral("Normal");
+            entry.createdAt = kStart;
+            entry.feedUrl = server.serve(QStringLiteral("harbour.png"), PictureServer::filled(colour, QSize(48, 32)));
+            entry.published = true;
+            QVERIFY(pictures.library.addRecords({entry}));
+        } else {
+            QVERIFY(pictures.add(QStringLiteral("a kept harbour"), QStringLiteral("Normal"), 0, colour).id > 0);
+        }
+        Screen screen(pictures.directory);
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        QTRY_VERIFY(screen.settled() && screen.library->model()->rowCount() == 1);
+        QListView *grid = screen.library->gridView;
+        const QPoint middle = grid->visualRect(screen.library->model()->index(0)).center();
+        QTRY_COMPARE(grid->viewport()->grab().toImage().pixelColor(middle * grid->devicePixelRatioF()), colour);
+
+        QVERIFY(screen.library->openDetail(0));
+        QTRY_VERIFY(screen.library->detailView->hasPicture());
+        QCOMPARE(screen.library->detailView->picture().pixelColor(5, 5), colour);
+        QVERIFY(screen.library->detailView->copyButton->isEnabled());
     }
 
     void keyboardAndNames()
