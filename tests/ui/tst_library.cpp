@@ -484,7 +484,7 @@ private slots:
     void keyboardAndNames()
     {
         Pictures pictures;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 13; ++i)
             pictures.add(QStringLiteral("prompt %1").arg(i), QStringLiteral("Normal"), i);
         Screen screen(pictures.directory);
         QVERIFY(QTest::qWaitForWindowActive(&screen.window));
@@ -503,7 +503,7 @@ private slots:
             firstItem = face->child(1);
         QVERIFY(firstItem);
         QCOMPARE(firstItem->role(), QAccessible::ListItem);
-        QCOMPARE(firstItem->text(QAccessible::Name), QStringLiteral("prompt 7"));
+        QCOMPARE(firstItem->text(QAccessible::Name), QStringLiteral("prompt 12"));
         QCOMPARE(accessibleName(library->searchField), QStringLiteral("Search pictures"));
         // A combo box reads its current item as its name on Linux, and its label as the label.
         QCOMPARE(library->styleFilter->accessibleName(), QStringLiteral("Style filter"));
@@ -518,7 +518,7 @@ private slots:
             {library->detailView->copyButton, QStringLiteral("Copy")},
             {library->detailView->shareButton, QStringLiteral("Share")},
             {library->detailView->deleteButton, QStringLiteral("Delete")},
-            {library->detailView->closeButton, QStringLiteral("Close")},
+            {library->detailView->closeButton, QStringLiteral("Back")},
         };
         for (const auto &[button, name] : buttons)
             QCOMPARE(accessibleName(button), name);
@@ -531,7 +531,20 @@ private slots:
         QTest::keyClick(grid, Qt::Key_Down);
         const int columns = grid->currentIndex().row();
         QVERIFY2(columns >= 2, qPrintable(QString::number(columns)));
-        QCOMPARE(grid->visualRect(grid->currentIndex()).left(), grid->visualRect(library->model()->index(0)).left());
+        // Every row full, with the scroll bar shown, and every tile in view drawn.
+        QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
+        const auto tilesDrawn = [&] {
+            const QImage drawn = grid->viewport()->grab().toImage();
+            for (int i = 0; i < library->model()->rowCount(); ++i) {
+                const QRect cell = grid->visualRect(library->model()->index(i));
+                if (grid->viewport()->rect().contains(cell) && drawn.pixelColor(cell.center() * drawn.devicePixelRatio()).alpha() == 0)
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(tilesDrawn());
+        for (int i = 0; i < library->model()->rowCount(); ++i)
+            QCOMPARE(grid->visualRect(library->model()->index(i)).left(), grid->visualRect(library->model()->index(i % columns)).left());
 
         // Ctrl+F: to the search, from the grid and from the detail.
         QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);

@@ -56,7 +56,7 @@ QPushButton *actionButton(const QString &title, QWidget *parent)
 
 LibraryDetailView::LibraryDetailView(QWidget *parent)
     : QWidget(parent)
-    , closeButton(actionButton(tr("Close"), this))
+    , closeButton(actionButton(tr("Back"), this))
     , pictureView(new ImageView(this))
     , promptLabel(new QLabel(this))
     , detailsLabel(new QLabel(this))

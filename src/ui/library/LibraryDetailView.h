@@ -32,7 +32,7 @@ public:
     // The style's display name for a kind name kept in the library; the kept text when no style has it.
     static QString styleName(const QString &kind);
 
-    QPushButton *closeButton;
+    QPushButton *closeButton; // back to the grid
     ImageView *pictureView;
     QLabel *promptLabel;
     QLabel *detailsLabel;

@@ -103,7 +103,9 @@ LibraryViewController::LibraryViewController(QString directory, QWidget *parent)
     gridView->setAccessibleName(tr("Pictures"));
     gridView->setModel(m_model);
     gridView->setItemDelegate(m_delegate);
-    gridView->setViewMode(QListView::IconMode);
+    // List mode flowing left to right and wrapping lays the tiles out as a grid, on the list's fast
+    // path for uniform items (icon mode keeps a spatial index of every item, costly at 10,000).
+    gridView->setViewMode(QListView::ListMode);
     gridView->setFlow(QListView::LeftToRight);
     gridView->setWrapping(true);
     gridView->setResizeMode(QListView::Adjust);
@@ -445,7 +447,9 @@ void LibraryViewController::layoutGrid()
     // columns (which would change the height, and with it the scroll bar).
     // (QListView lays out within the same bounds.)
     QScrollBar *bar = gridView->verticalScrollBar();
-    const int available = gridView->contentsRect().width() - bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar) - 1;
+    QStyle *style = gridView->style();
+    const int available = gridView->contentsRect().width() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar)
+                          - 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, gridView) - 2;
     if (available <= 0)
         return;
     const int columns = qMax(kMinColumns, available / kTargetCell);
@@ -456,6 +460,8 @@ void LibraryViewController::layoutGrid()
         m_thumbnails->setPixelSide(qCeil((side - LibraryItemDelegate::kSpacing) * devicePixelRatioF()));
     }
     emptyLabel->setGeometry(gridView->rect());
+    if (qEnvironmentVariableIsSet("LIBUI_DEBUG"))
+        qWarning() << "layoutGrid" << available << side << gridView->size() << m_model->rowCount();
 }
 
 void LibraryViewController::changeEvent(QEvent *event)
