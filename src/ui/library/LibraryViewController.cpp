@@ -460,8 +460,6 @@ void LibraryViewController::layoutGrid()
         m_thumbnails->setPixelSide(qCeil((side - LibraryItemDelegate::kSpacing) * devicePixelRatioF()));
     }
     emptyLabel->setGeometry(gridView->rect());
-    if (qEnvironmentVariableIsSet("LIBUI_DEBUG"))
-        qWarning() << "layoutGrid" << available << side << gridView->size() << m_model->rowCount();
 }
 
 void LibraryViewController::changeEvent(QEvent *event)
