@@ -5,6 +5,7 @@
 #include "TaskWait.h"
 #include "platform/images/ImageDownloader.h"
 #include "ui/library/LibraryDetailView.h"
+#include "ui/library/LibraryThumbnails.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -445,19 +446,20 @@ private slots:
 
     void picturesShowInTheGridAndTheDetail_data()
     {
-        QTest::addColumn<bool>("onlyTheFeeds");
-        QTest::newRow("the library's own file") << false;
-        QTest::newRow("only the feed's copy, from before the library kept files") << true;
+        QTest::addColumn<QString>("source");
+        QTest::newRow("the library's own file") << QStringLiteral("file");
+        QTest::newRow("only the feed's copy, from before the library kept files") << QStringLiteral("feed");
+        QTest::newRow("the file is gone") << QStringLiteral("gone");
     }
 
     void picturesShowInTheGridAndTheDetail()
     {
-        QFETCH(bool, onlyTheFeeds);
+        QFETCH(QString, source);
         const QColor colour(20, 90, 220);
         Pictures pictures;
         PictureServer server;
         server.allowIn(ImageDownloader::shared());
-        if (onlyTheFeeds) {
+        if (source == QLatin1String("feed")) {
             LibraryEntry entry;
             entry.prompt = QStringLiteral("an imported harbour");
             entry.style = QStringLiteral("Normal");
@@ -466,14 +468,36 @@ private slots:
             entry.published = true;
             QVERIFY(pictures.library.addRecords({entry}));
         } else {
-            QVERIFY(pictures.add(QStringLiteral("a kept harbour"), QStringLiteral("Normal"), 0, colour).id > 0);
+            const LibraryEntry kept = pictures.add(QStringLiteral("a kept harbour"), QStringLiteral("Normal"), 0, colour);
+            QVERIFY(kept.id > 0);
+            if (source == QLatin1String("gone"))
+                QVERIFY(QFile::remove(pictures.library.picturePath(kept)));
         }
         Screen screen(pictures.directory);
         QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
         QTRY_VERIFY(screen.settled() && screen.library->model()->rowCount() == 1);
         QListView *grid = screen.library->gridView;
-        const QPoint middle = grid->visualRect(screen.library->model()->index(0)).center();
-        QTRY_COMPARE(grid->viewport()->grab().toImage().pixelColor(middle * grid->devicePixelRatioF()), colour);
+        const QPoint middle = grid->visualRect(screen.library->model()->index(0)).center() * grid->devicePixelRatioF();
+        if (source == QLatin1String("gone")) {
+            // A plain tile stands in for it, drawn in a colour of its own on the screen's background.
+            QTRY_VERIFY(screen.library->thumbnails()->hasFailed(screen.library->model()->picturePath(*screen.library->model()->entryAt(0))));
+            const QImage drawn = screen.window.grab().toImage();
+            const QPoint inWindow = grid->viewport()->mapTo(&screen.window, grid->visualRect(screen.library->model()->index(0)).center())
+                                    * screen.window.devicePixelRatioF();
+            const QColor tile = drawn.pixelColor(inWindow);
+            QCOMPARE(tile.alpha(), 255);
+            QVERIFY2(tile != drawn.pixelColor(inWindow + QPoint(0, 200)), qPrintable(tile.name()));
+            QVERIFY(screen.library->openDetail(0));
+            QSignalSpy loaded(screen.library->detailView, &LibraryDetailView::pictureLoaded);
+            QVERIFY(loaded.wait());
+            QCOMPARE(loaded.at(0).at(0).toBool(), false);
+            QVERIFY(!screen.library->detailView->saveButton->isEnabled());
+            QVERIFY(!screen.library->detailView->copyButton->isEnabled());
+            QVERIFY(!screen.library->detailView->shareButton->isEnabled());
+            QVERIFY(screen.library->detailView->deleteButton->isEnabled());
+            return;
+        }
+        QTRY_COMPARE(grid->viewport()->grab().toImage().pixelColor(middle), colour);
 
         QVERIFY(screen.library->openDetail(0));
         QTRY_VERIFY(screen.library->detailView->hasPicture());

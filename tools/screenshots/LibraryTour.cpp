@@ -7,9 +7,11 @@
 #include "ui/generator/AnimatedSegmentControl.h"
 #include "ui/library/LibraryDetailView.h"
 #include "ui/library/LibraryListModel.h"
+#include "ui/library/LibraryThumbnails.h"
 #include "ui/library/LibraryViewController.h"
 
 #include <QBuffer>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,9 +85,20 @@ void runLibraryTour(Tour &tour)
         return;
     }
     const int planted = int(std::size(kKept));
+    // Every tile in view has its thumbnail.
+    const auto thumbnailsShown = [library] {
+        QListView *grid = library->gridView;
+        for (int row = 0; row < library->model()->rowCount(); ++row) {
+            const QModelIndex index = library->model()->index(row);
+            if (grid->viewport()->rect().intersects(grid->visualRect(index))
+                && !library->thumbnails()->thumbnail(index.data(LibraryListModel::PicturePathRole).toString()))
+                return false;
+        }
+        return true;
+    };
     tour.shoot(QStringLiteral("40-library-grid"), tour.settle([&] {
-        return tour.top() == library && library->model()->rowCount() >= planted;
-    }, 15000, 1500));
+        return tour.top() == library && library->model()->rowCount() >= planted && thumbnailsShown();
+    }, 30000, 700));
 
     library->searchField->setText(QStringLiteral("zeppelin"));
     tour.shoot(QStringLiteral("41-library-no-match"), tour.settle([&] {

@@ -120,8 +120,6 @@ LibraryViewController::LibraryViewController(QString directory, QWidget *parent)
     gridView->setFrameShape(QFrame::NoFrame);
     gridView->setMouseTracking(false);
     gridView->installEventFilter(this);
-    gridView->viewport()->setAutoFillBackground(false);
-    gridView->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
 
     emptyLabel->setTextFormat(Qt::PlainText);
     emptyLabel->setAlignment(Qt::AlignCenter);
@@ -481,6 +479,11 @@ void LibraryViewController::applyColors()
     QPalette message = messageLabel->palette();
     message.setColor(QPalette::WindowText, LibraryColors::failureText(colors));
     messageLabel->setPalette(message);
+    // The grid draws on the screen's own background; its tiles take their colours from this palette.
+    QPalette grid = gridView->palette();
+    grid.setColor(QPalette::Base, LibraryColors::background(colors));
+    grid.setColor(QPalette::Window, LibraryColors::background(colors));
+    gridView->setPalette(grid);
     QPalette empty = emptyLabel->palette();
     empty.setColor(QPalette::WindowText, LibraryColors::secondaryText(colors));
     emptyLabel->setPalette(empty);

@@ -45,6 +45,7 @@ public:
     static Deleter libraryDeleter(QString directory);
 
     LibraryListModel *model() const { return m_model; }
+    LibraryThumbnails *thumbnails() const { return m_thumbnails; }
     bool isDetailShown() const;
     // Opens the picture of a grid row large; false when there is no such row.
     bool openDetail(int row);
