@@ -427,6 +427,22 @@ private slots:
         QCOMPARE(deleter.asked, QList<qint64>{newer.id});
     }
 
+    void closingTheScreenCarriesOutAWaitingDeletion()
+    {
+        Pictures pictures;
+        const LibraryEntry going = pictures.add(QStringLiteral("going"), QStringLiteral("Normal"), 1);
+        RecordingDeleter deleter;
+        {
+            Screen screen(pictures.directory);
+            screen.library->setDeleter(deleter.function());
+            QTRY_VERIFY(screen.settled());
+            screen.library->deleteWithUndo(going);
+            QVERIFY(screen.library->undoTimer->isActive());
+            QVERIFY(deleter.asked.isEmpty());
+        }
+        QCOMPARE(deleter.asked, QList<qint64>{going.id});
+    }
+
     void deletingFromTheDetailClosesIt()
     {
         Pictures pictures;
