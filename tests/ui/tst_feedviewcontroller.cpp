@@ -20,7 +20,13 @@
 #include "ui/feed/FeedViewController.h"
 #include "platform/widgets/AnimatedSegmentControl.h"
 #include "ui/generator/GeneratorViewController.h"
+#include "feed/PictureLibrary.h"
+#include "ui/library/LibraryDetailView.h"
+#include "ui/library/LibraryListModel.h"
+#include "ui/library/LibraryViewController.h"
 
+#include <QAccessible>
+#include <QBuffer>
 #include <QCoroTask>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -504,6 +510,64 @@ private slots:
                 pressed = event.value(QStringLiteral("properties")).toObject();
         QCOMPARE(pressed.value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
         QCOMPARE(pressed.value(QStringLiteral("prompt")).toString(), QStringLiteral("A red fox in the snow"));
+    }
+
+    void seeAllOnMyHistoryOpensTheLibrary()
+    {
+        {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "PNG"));
+            LibraryEntry entry;
+            entry.prompt = QStringLiteral("A lantern kept in the library");
+            entry.style = QStringLiteral("Watercolor");
+            entry.model = QStringLiteral("fal-ai/flux-1/schnell");
+            entry.route = QStringLiteral("fal");
+            entry.createdAt = QDateTime::currentDateTimeUtc();
+            PictureLibrary library(PictureLibrary::defaultDirectory());
+            QVERIFY(library.add(entry, png));
+        }
+        FeedBackendFixture backend(Kind::Embedded);
+        backend.plant(feedFields(QStringLiteral("mine"), minute(1), *backend.deviceIdentifier));
+        auto *generator = new GeneratorViewController;
+        FeedTab tab(backend, generator);
+        QTRY_VERIFY(tab.settled());
+        QPushButton *seeAll = tab.feed->seeAllButton;
+        // Only the own history has it.
+        QVERIFY(seeAll->isHidden());
+        tab.feed->segmentMenu->buttons().at(1)->click();
+        QVERIFY(seeAll->isVisible());
+        QCOMPARE(seeAll->text(), QStringLiteral("See all"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(seeAll)->text(QAccessible::Name), QStringLiteral("See all"));
+        QVERIFY(seeAll->geometry().right() < tab.feed->segmentMenu->geometry().left());
+
+        QTest::mouseClick(seeAll, Qt::LeftButton);
+        auto *library = qobject_cast<LibraryViewController *>(tab.feed->presentedViewController());
+        QVERIFY(library);
+        QTRY_VERIFY(library->hasAppeared());
+        QVERIFY(library->closeButton->isVisible());
+        QTRY_COMPARE(library->model()->rowCount(), 1);
+        QCOMPARE(library->model()->entryAt(0)->prompt, QStringLiteral("A lantern kept in the library"));
+        QTest::mouseClick(library->closeButton, Qt::LeftButton);
+        QTRY_VERIFY(!tab.feed->presentedViewController());
+
+        // Run Again from the library: the prompt goes to the generator tab, as from a card.
+        QTest::mouseClick(seeAll, Qt::LeftButton);
+        library = qobject_cast<LibraryViewController *>(tab.feed->presentedViewController());
+        QVERIFY(library);
+        QTRY_COMPARE(library->model()->rowCount(), 1);
+        QVERIFY(library->openDetail(0));
+        library->detailView->runAgainButton->click();
+        QTRY_VERIFY(!tab.feed->presentedViewController());
+        QCOMPARE(tab.tabs->selectedIndex(), 1);
+        QCOMPARE(generator->promptInputBar->text(), QStringLiteral("A lantern kept in the library"));
+
+        tab.tabs->setSelectedIndex(0);
+        tab.feed->segmentMenu->buttons().at(0)->click();
+        QVERIFY(seeAll->isHidden());
     }
 
     void runAgainWithAnEndlessPromptTakesItsStart()

@@ -45,5 +45,8 @@ void runWelcomeTour(Tour &tour);
 // settings panel, its suggestion form and its mail alert.
 void runFeedTour(Tour &tour);
 
+// The library from the own history's "See all": the grid, a search without a match, a picture's detail.
+void runLibraryTour(Tour &tour);
+
 // All states side by side at half size, to look over a run at a glance.
 void writeContactSheet(const QString &folder);

@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
     runGeneratorTour(tour);
     runWelcomeTour(tour);
     runFeedTour(tour);
+    runLibraryTour(tour);
 
     writeContactSheet(folder);
     return tour.failures == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "ui/feed/FeedViewController.h"
 
 #include "feed/FirestoreDB.h"
+#include "feed/PictureLibrary.h"
 #include "platform/Dispatch.h"
 #include "platform/Haptics.h"
 #include "platform/Localization.h"
@@ -8,8 +9,10 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/widgets/BottomPanelPresentation.h"
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/OverFullScreenPresentation.h"
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/RefreshControl.h"
+#include "platform/widgets/TabBarController.h"
 #include "platform/widgets/TableView.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
@@ -17,10 +20,13 @@
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "platform/widgets/AnimatedSegmentControl.h"
+#include "ui/generator/GeneratorViewController.h"
+#include "ui/library/LibraryViewController.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -30,6 +36,7 @@ constexpr int kSegmentWidth = 180;
 constexpr int kSegmentHeight = 32;
 constexpr int kGearSide = 32;
 constexpr int kGearInset = 10;
+constexpr int kSeeAllHeight = 32;
 constexpr int kListTop = 40;
 constexpr int kBannerInset = 15;
 constexpr qsizetype kReasonLength = 200;
@@ -66,6 +73,7 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     , segmentMenu(new AnimatedSegmentControl(this))
     , emptyLabel(new QLabel)
     , errorBanner(new QLabel(this))
+    , seeAllButton(new QPushButton(this))
     , m_images(images)
 {
     setAccessibleName(Localization::text("Feed"));
@@ -104,6 +112,22 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     errorBanner->setWordWrap(true);
     errorBanner->setFont(Fonts::system(13));
     errorBanner->hide();
+
+    seeAllButton->setText(tr("See all"));
+    seeAllButton->setAccessibleName(tr("See all"));
+    seeAllButton->setToolTip(tr("Every picture made here"));
+    seeAllButton->setFlat(true);
+    seeAllButton->setCursor(Qt::PointingHandCursor);
+    seeAllButton->setFocusPolicy(Qt::StrongFocus);
+    seeAllButton->setFont(Fonts::system(15));
+    Palette::bind(seeAllButton, [this] {
+        const QString accent = Palette::css(Palette::current().accent);
+        seeAllButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; padding: 0 4px; }"
+                                                   "QPushButton:focus { border: 2px solid %1; border-radius: 8px; }")
+                                        .arg(accent));
+    });
+    seeAllButton->hide();
+    connect(seeAllButton, &QPushButton::clicked, this, [this] { openLibrary(); });
 }
 
 FeedViewController::~FeedViewController() = default;
@@ -154,7 +178,8 @@ void FeedViewController::viewDidLoad()
         connect(shortcut, &QShortcut::activated, feedTableView, &TableView::triggerRefresh);
     }
 
-    setTabOrder(segmentMenu, feedbackButton);
+    setTabOrder(segmentMenu, seeAllButton);
+    setTabOrder(seeAllButton, feedbackButton);
     setTabOrder(feedbackButton, feedTableView);
     layoutTop();
 }
@@ -172,6 +197,8 @@ void FeedViewController::layoutTop()
     segmentMenu->setGeometry((width() - kSegmentWidth) / 2, top, kSegmentWidth, kSegmentHeight);
     if (feedbackButton)
         feedbackButton->setGeometry(width() - kGearInset - kGearSide, top, kGearSide, kGearSide);
+    const int seeAllWidth = qMin(seeAllButton->sizeHint().width(), qMax(0, (width() - kSegmentWidth) / 2 - kGearInset));
+    seeAllButton->setGeometry(kGearInset, top, seeAllWidth, kSeeAllHeight);
     const int bannerWidth = qMax(0, width() - 2 * kBannerInset);
     errorBanner->setGeometry(kBannerInset, top + kListTop, bannerWidth, errorBanner->heightForWidth(bannerWidth));
     errorBanner->raise();
@@ -218,8 +245,37 @@ void FeedViewController::showSettings()
     present(settingsPanel, std::move(presentation), true);
 }
 
+LibraryViewController *FeedViewController::openLibrary()
+{
+    if (presentedViewController())
+        return nullptr;
+    auto *library = new LibraryViewController(PictureLibrary::defaultDirectory());
+    connect(library, &LibraryViewController::runAgainRequested, this,
+            [this](const QString &prompt, const QString &) { runAgainFromLibrary(prompt); });
+    auto presentation = std::make_unique<OverFullScreenPresentation>(OverFullScreenPresentation::Transition{},
+                                                                     OverFullScreenPresentation::Content::opaque);
+    if (!present(library, std::move(presentation), true)) {
+        delete library;
+        return nullptr;
+    }
+    return library;
+}
+
+void FeedViewController::runAgainFromLibrary(const QString &prompt)
+{
+    // As a feed card's Run Again: the prompt goes to the generator tab, its style stays.
+    dismiss(false);
+    TabBarController *tabs = TabBarController::of(this);
+    if (!tabs)
+        return;
+    tabs->setSelectedIndex(1);
+    if (auto *generator = qobject_cast<GeneratorViewController *>(tabs->viewController(1)))
+        generator->prefillPrompt(prompt);
+}
+
 void FeedViewController::scopeChanged(int index)
 {
+    seeAllButton->setVisible(index != 0);
     feedViewModel.feedIsGlobal.set(index == 0);
     // The old list stays until the new one is published.
     feedViewModel.loadFeed();

@@ -9,7 +9,9 @@
 class AnimatedSegmentControl;
 class FirestoreDB;
 class ImageDownloader;
+class LibraryViewController;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class RefreshControl;
 class SettingsViewController;
@@ -42,12 +44,16 @@ public:
     // Why the last load failed; hidden while the last load worked.
     QLabel *errorBanner;
     RefreshControl *refreshControl = nullptr;
+    // Shown on "My History": opens the library of every picture this installation kept.
+    QPushButton *seeAllButton;
 
     // The tab controller's feed item was tapped (also while selected): back to the top, animated.
     void tabItemTapped();
     // Pull-to-refresh's action.
     void refreshFeed();
     void showSettings();
+    // Presents the library over the window; its Run Again comes back to the generator tab.
+    LibraryViewController *openLibrary();
 
     static constexpr auto kEmptyText = QT_TRANSLATE_NOOP("Pixovera", "Make a generation to see your history here");
 
@@ -69,6 +75,7 @@ private:
     void loadErrorChanged();
     void updateEmptyState();
     void layoutTop();
+    void runAgainFromLibrary(const QString &prompt);
 
     ImageDownloader &m_images;
 };
