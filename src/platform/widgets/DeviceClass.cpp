@@ -5,17 +5,28 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace DeviceClass {
 
 namespace {
 
 constexpr Size kPhone{390, 844};
 constexpr Size kTablet{820, 1180};
+constexpr Size kDesktop{1200, 800};
+constexpr Size kDesktopMinimum{720, 560};
+constexpr double kDesktopScreenShare = 0.85;
 
 std::optional<Idiom> &overridden()
 {
     static std::optional<Idiom> idiom;
     return idiom;
+}
+
+bool windowingSystem()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
 }
 
 Idiom detect()
@@ -25,6 +36,8 @@ Idiom detect()
         return Idiom::phone;
     if (setting == QStringLiteral("tablet"))
         return Idiom::tablet;
+    if (setting == QStringLiteral("desktop") || windowingSystem())
+        return Idiom::desktop;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return Idiom::phone;
@@ -44,7 +57,26 @@ Idiom current()
 
 Size windowSize()
 {
-    return isTablet() ? kTablet : kPhone;
+    switch (current()) {
+    case Idiom::phone:
+        return kPhone;
+    case Idiom::tablet:
+        return kTablet;
+    case Idiom::desktop:
+        break;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kDesktop;
+    const QSize available = screen->availableSize();
+    const int width = std::min(kDesktop.width, int(available.width() * kDesktopScreenShare));
+    const int height = std::min(kDesktop.height, int(available.height() * kDesktopScreenShare));
+    return {std::max(width, kDesktopMinimum.width), std::max(height, kDesktopMinimum.height)};
+}
+
+Size minimumWindowSize()
+{
+    return isDesktop() ? kDesktopMinimum : Size{0, 0};
 }
 
 void overrideForTesting(std::optional<Idiom> idiom)
