@@ -69,14 +69,22 @@ Size windowSize()
     if (!screen)
         return kDesktop;
     const QSize available = screen->availableSize();
+    const Size minimum = minimumWindowSize();
     const int width = std::min(kDesktop.width, int(available.width() * kDesktopScreenShare));
     const int height = std::min(kDesktop.height, int(available.height() * kDesktopScreenShare));
-    return {std::max(width, kDesktopMinimum.width), std::max(height, kDesktopMinimum.height)};
+    return {std::max(width, minimum.width), std::max(height, minimum.height)};
 }
 
 Size minimumWindowSize()
 {
-    return isDesktop() ? kDesktopMinimum : Size{0, 0};
+    if (!isDesktop())
+        return {0, 0};
+    // A screen smaller than the minimum (a small one at scale 2) holds the whole window all the same.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kDesktopMinimum;
+    const QSize available = screen->availableSize();
+    return {std::min(kDesktopMinimum.width, available.width()), std::min(kDesktopMinimum.height, available.height())};
 }
 
 void overrideForTesting(std::optional<Idiom> idiom)

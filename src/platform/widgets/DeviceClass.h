@@ -31,8 +31,9 @@ struct Size
 // The window's opening size in points for the class: 390 × 844, 820 × 1180, or on the desktop about
 // 1200 × 800 or 85 % of the primary screen's available area, whichever is smaller.
 Size windowSize();
-// The smallest window the class's layouts are made for: 720 × 560 on the desktop; none (0 × 0) for the
-// phone and tablet, whose windows take any size.
+// The smallest window the class's layouts are made for: 720 × 560 on the desktop (or the primary
+// screen's available area where that is smaller); none (0 × 0) for the phone and tablet, whose windows
+// take any size.
 Size minimumWindowSize();
 
 // Tests switch the class; nothing else may.
