@@ -66,7 +66,7 @@ void shareApp(const QImage &picture, const QStringList &texts, ViewController *f
     const QImage preview = picture.isNull() ? ImageAssets::image(QStringLiteral("appstore.png")) : picture;
     auto *panel = new SharePanel(items, LinkPreview{QStringLiteral("Pixovera"), store, preview});
     panel->setLinkOpener([](const QUrl &url) { UrlOpener::shared().open(url); });
-    panel->presentFrom(from->topMostViewController(), style == ShareStyle::sheetOnTablet && DeviceClass::isTablet());
+    panel->presentFrom(from->topMostViewController(), DeviceClass::isDesktop() || (style == ShareStyle::sheetOnTablet && DeviceClass::isTablet()));
 }
 
 } // namespace PictureActions

@@ -69,6 +69,9 @@ private:
     void loadErrorChanged();
     void updateEmptyState();
     void layoutTop();
+    // Cards per row: several in the desktop class's grid, else one.
+    int gridColumns() const;
 
     ImageDownloader &m_images;
+    int m_shownColumns = 1;
 };
