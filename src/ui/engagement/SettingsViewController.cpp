@@ -9,11 +9,13 @@
 #include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/widgets/AlertController.h"
+#include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
 #include "platform/widgets/ToggleSwitch.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PictureActions.h"
+#include "ui/engagement/AboutViewController.h"
 #include "ui/engagement/SettingsToggleCell.h"
 #include "ui/engagement/SuggestionForm.h"
 
@@ -82,11 +84,15 @@ SettingsViewController::~SettingsViewController() = default;
 
 QString SettingsViewController::title(int row)
 {
+    if (row == aboutRow && DeviceClass::isDesktop())
+        return tr("About Pixovera");
     return row >= 0 && row < rowCount ? Localization::text(kRows.at(size_t(row)).title) : QString();
 }
 
 QString SettingsViewController::emoji(int row)
 {
+    if (row == aboutRow && DeviceClass::isDesktop())
+        return QStringLiteral("ℹ️");
     return row >= 0 && row < rowCount ? QString::fromUtf8(kRows.at(size_t(row)).emoji) : QString();
 }
 
@@ -135,7 +141,7 @@ void SettingsViewController::viewDidAppear()
 
 int SettingsViewController::numberOfRows(TableView *) const
 {
-    return rowCount;
+    return DeviceClass::isDesktop() ? rowCount + 1 : rowCount;
 }
 
 int SettingsViewController::heightForRow(TableView *, int, int) const
@@ -209,6 +215,9 @@ void SettingsViewController::didSelectRow(TableView *tableView, int row)
     case contactRow:
         contactSupport();
         break;
+    case aboutRow:
+        showAbout();
+        break;
     default:
         break; // the watermark row holds its switch
     }
@@ -247,6 +256,11 @@ void SettingsViewController::openLoomwise()
 {
     Analytics::track(AnalyticsEvents::selectedOpenLoomwise);
     openIfPossible(QUrl(setting(DeploymentSettings::Key::LoomwiseUrl)));
+}
+
+void SettingsViewController::showAbout()
+{
+    AboutViewController::present(this);
 }
 
 void SettingsViewController::contactSupport()
