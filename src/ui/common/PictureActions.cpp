@@ -3,6 +3,7 @@
 #include "config/PreferenceKeys.h"
 #include "config/Preferences.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PhotoLibrary.h"
 #include "platform/UrlOpener.h"
@@ -27,7 +28,9 @@ QCoro::Task<> saveTask(QImage picture, PhotoLibrary::Metadata metadata, QPointer
     if (saved) {
         Log::line(QStringLiteral("Finished saving"));
         if (host)
-            AlertController::show(host, QStringLiteral("Saved!"), QStringLiteral("Added your creation to camera roll"),
+            AlertController::show(host, QStringLiteral("Saved!"),
+                                  DeviceClass::isDesktop() ? Localization::text("Added your creation to your Pictures folder")
+                                                           : QStringLiteral("Added your creation to camera roll"),
                                   QStringLiteral("Cancel"), AlertController::Style::cancel);
         co_return;
     }

@@ -86,6 +86,9 @@ QString SettingsViewController::title(int row)
 {
     if (row == aboutRow && DeviceClass::isDesktop())
         return tr("About Pixovera");
+    // A desktop has no store: the row opens the application's page.
+    if (row == reviewRow && DeviceClass::isDesktop())
+        return tr("Review on the app's page");
     return row >= 0 && row < rowCount ? Localization::text(kRows.at(size_t(row)).title) : QString();
 }
 
@@ -271,7 +274,9 @@ void SettingsViewController::contactSupport()
     if (m_mail.canSendMail() && m_mail.compose(address, QString::fromLatin1(kMailSubject)))
         return;
     AlertController::show(this, QStringLiteral("Mail not configured"),
-                          Localization::text("You don't seem to have mail configured on your phone. Try sending an email to")
+                          (DeviceClass::isDesktop()
+                               ? tr("You don't seem to have mail configured on this computer. Try sending an email to")
+                               : Localization::text("You don't seem to have mail configured on your phone. Try sending an email to"))
                               + QLatin1Char(' ') + address + QStringLiteral(" directly"),
                           Localization::text("Cancel"), AlertController::Style::cancel);
 }
