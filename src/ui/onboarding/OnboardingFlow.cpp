@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kDesktopSheetWidth = 480;
 constexpr int kDesktopSheetHeight = 760;
+// The form sheet's margins on both sides: with less room it would cover the window.
+constexpr int kSheetRoom = 48;
 
 } // namespace
 
@@ -30,7 +32,8 @@ NavigationController *present(ViewController *over, std::function<void()> finish
     std::unique_ptr<Presentation> presentation;
     if (DeviceClass::isDesktop()) {
         // On the desktop the pages keep a phone's proportions in a sheet over the window.
-        const QSize sheet = QSize(kDesktopSheetWidth, kDesktopSheetHeight).boundedTo(over->window()->size());
+        // Floating with room around it, however small the window.
+        const QSize sheet = QSize(kDesktopSheetWidth, kDesktopSheetHeight).boundedTo(over->window()->size() - QSize(kSheetRoom, kSheetRoom));
         navigation->resize(sheet);
         auto formSheet = std::make_unique<FormSheetPresentation>(sheet);
         formSheet->setModal(true);
