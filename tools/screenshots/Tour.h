@@ -45,5 +45,8 @@ void runWelcomeTour(Tour &tour);
 // settings panel, its suggestion form and its mail alert.
 void runFeedTour(Tour &tour);
 
+// The desktop window at the given size, or maximised on its screen when the size is empty.
+void placeDesktopWindow(AppHarness &harness, QSize size);
+
 // All states side by side at half size, to look over a run at a glance.
 void writeContactSheet(const QString &folder);
