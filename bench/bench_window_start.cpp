@@ -44,11 +44,22 @@ XvfbServer &xServer()
 
 QString deviceClassOf(const benchmark::State &state)
 {
-    return state.range(0) ? QStringLiteral("tablet") : QStringLiteral("phone");
+    switch (state.range(0)) {
+    case 1:
+        return QStringLiteral("tablet");
+    case 2:
+        return QStringLiteral("desktop");
+    default:
+        return QStringLiteral("phone");
+    }
 }
 
+// The window's opening size; the desktop's on the server's 1400 × 1300 screen: 1200 × 800, or 85 % of
+// the screen where that is smaller.
 QString windowSizeOf(const QString &deviceClass)
 {
+    if (deviceClass == QLatin1String("desktop"))
+        return QStringLiteral("1190x800");
     return deviceClass == QLatin1String("tablet") ? QStringLiteral("820x1180") : QStringLiteral("390x844");
 }
 
@@ -269,9 +280,9 @@ int startsPerRun()
 
 } // namespace
 
-// Argument: 0 phone, 1 tablet. Each iteration is one launch of the floor, one of the linked floor and one of
-// the application.
-BENCHMARK(BM_ColdStart)->ArgName("tablet")->Arg(0)->Arg(1)->Iterations(startsPerRun())->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument: 0 phone, 1 tablet, 2 desktop. Each iteration is one launch of the floor, one of the linked floor
+// and one of the application.
+BENCHMARK(BM_ColdStart)->ArgName("class")->Arg(0)->Arg(1)->Arg(2)->Iterations(startsPerRun())->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleMemory)->ArgName("tablet")->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 PIXOVERA_BENCHMARK_MAIN()

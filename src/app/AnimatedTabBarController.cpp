@@ -3,6 +3,7 @@
 #include "app/TabBar.h"
 #include "app/TabBarItem.h"
 #include "platform/Haptics.h"
+#include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/Palette.h"
 
 #include <QKeySequence>
@@ -13,6 +14,13 @@ AnimatedTabBarController::AnimatedTabBarController(QWidget *parent)
     , m_tabBar(new TabBar(this))
 {
     connect(m_tabBar, &TabBar::itemTapped, this, &AnimatedTabBarController::tabBarDidSelectItem);
+    m_tabBar->setRail(DeviceClass::isDesktop());
+}
+
+void AnimatedTabBarController::setRail(bool rail)
+{
+    m_tabBar->setRail(rail);
+    layoutChildren();
 }
 
 void AnimatedTabBarController::addTab(ViewController *screen, const QString &title, const QString &symbol)
@@ -84,10 +92,17 @@ void AnimatedTabBarController::resizeEvent(QResizeEvent *event)
 
 void AnimatedTabBarController::layoutChildren()
 {
-    const int barTop = height() - TabBar::kHeight;
-    m_tabBar->setGeometry(0, barTop, width(), TabBar::kHeight);
+    QRect pages = rect();
+    if (m_tabBar->isRail()) {
+        m_tabBar->setGeometry(0, 0, TabBar::kRailWidth, height());
+        pages.setLeft(TabBar::kRailWidth);
+    } else {
+        const int barTop = height() - TabBar::kHeight;
+        m_tabBar->setGeometry(0, barTop, width(), TabBar::kHeight);
+        pages.setBottom(barTop - 1);
+    }
     for (const auto &screen : std::as_const(m_screens)) {
         if (screen)
-            screen->setGeometry(0, 0, width(), barTop);
+            screen->setGeometry(pages);
     }
 }

@@ -12,7 +12,7 @@ class TabBar;
 class QStackedLayout;
 
 // The root screen: two tabs, the feed (index 0) and the generator (index 1), with the tab bar at the
-// bottom. On every tab tap it tells the owning screen through a hook and bounces the tapped icon with
+// bottom, or on the desktop as a navigation rail down the left edge. On every tab tap it tells the owning screen through a hook and bounces the tapped icon with
 // a haptic tick.
 class AnimatedTabBarController final : public TabBarController
 {
@@ -39,6 +39,8 @@ public:
     ViewController *selectedViewController() const { return viewController(m_selected); }
 
     TabBar *tabBar() const { return m_tabBar; }
+    // The bar as a rail on the left (the desktop class's choice unless set).
+    void setRail(bool rail);
 
     ViewController *visibleChildViewController() const override { return selectedViewController(); }
 

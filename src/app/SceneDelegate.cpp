@@ -7,6 +7,7 @@
 #include "config/Preferences.h"
 #include "config/RemoteConfigManager.h"
 #include "engagement/ReviewManager.h"
+#include "platform/DeploymentSettings.h"
 #include "platform/Localization.h"
 #include "platform/MailComposer.h"
 #include "platform/widgets/AlertController.h"
@@ -17,6 +18,7 @@
 #include "ui/generator/GeneratorViewController.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
+#include <QDir>
 #include <QThreadPool>
 
 SceneDelegate::SceneDelegate() = default;
@@ -33,6 +35,11 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
     m_window->setWindowTitle(QStringLiteral("Pixovera"));
     const DeviceClass::Size size = DeviceClass::windowSize();
     m_window->resize(size.width, size.height);
+    if (DeviceClass::isDesktop()) {
+        const DeviceClass::Size minimum = DeviceClass::minimumWindowSize();
+        m_window->setMinimumSize(minimum.width, minimum.height);
+        m_window->rememberGeometryIn(QDir(DeploymentSettings::dataDirectory()).filePath(QStringLiteral("window.json")));
+    }
 
     auto *lifecycle = new AppLifecycle({Preferences::standard(), ReviewManager::shared(),
                                         [](const QString &key) { return RemoteConfigManager::shared().boolValue(key); },
@@ -50,8 +57,18 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
         if (onboardingHost)
             OnboardingFlow::present(onboardingHost->topMostViewController(), [] { ReviewManager::shared().runIntroPanelStep(); });
     };
-    tabs->addTab(feed, Localization::text("Feed"), QStringLiteral("tab.feed"));
-    tabs->addTab(generator, Localization::text("Create"), QStringLiteral("tab.generate"));
+    // The bar's (or rail's) items in order; Ctrl+1, Ctrl+2 … follow it.
+    const struct
+    {
+        ViewController *screen;
+        const char *title;
+        QString symbol;
+    } navigation[] = {
+        {feed, QT_TRANSLATE_NOOP("Pixovera", "Feed"), QStringLiteral("tab.feed")},
+        {generator, QT_TRANSLATE_NOOP("Pixovera", "Create"), QStringLiteral("tab.generate")},
+    };
+    for (const auto &item : navigation)
+        tabs->addTab(item.screen, Localization::text(item.title), item.symbol);
 
     ReviewManager::shared().setPresenter(&m_reviewPresenter);
     m_window->setRootViewController(tabs);

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -44,6 +45,7 @@ void TabBar::addItem(const QString &title, const QString &symbol)
     item->setTintColor(m_tint);
     const int index = int(m_items.size());
     connect(item, &TabBarItem::clicked, this, [this, index] { Q_EMIT itemTapped(index); });
+    item->installEventFilter(this);
     m_items.append(item);
     item->show();
     layoutItems();
@@ -65,6 +67,40 @@ void TabBar::setSelectedIndex(int index)
     }
 }
 
+void TabBar::setRail(bool rail)
+{
+    if (m_rail == rail)
+        return;
+    m_rail = rail;
+    if (rail) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        setFixedWidth(kRailWidth);
+    } else {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setFixedHeight(kHeight);
+    }
+    layoutItems();
+    update();
+}
+
+bool TabBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrows along the bar reach the bar before the item, which would walk the whole focus chain.
+    const int current = int(m_items.indexOf(qobject_cast<TabBarItem *>(watched)));
+    if (current < 0 || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int back = m_rail ? Qt::Key_Up : Qt::Key_Left;
+    const int forward = m_rail ? Qt::Key_Down : Qt::Key_Right;
+    if (key->modifiers() != Qt::NoModifier || (key->key() != back && key->key() != forward))
+        return QWidget::eventFilter(watched, event);
+    const int count = int(m_items.size());
+    m_items.at((current + (key->key() == forward ? 1 : count - 1)) % count)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void TabBar::setTintColor(const QColor &color)
 {
     m_tint = color;
@@ -76,7 +112,7 @@ void TabBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Palette::current().barBackground);
-    painter.fillRect(QRect(0, 0, width(), 1), Palette::current().barSeparator);
+    painter.fillRect(m_rail ? QRect(width() - 1, 0, 1, height()) : QRect(0, 0, width(), 1), Palette::current().barSeparator);
 }
 
 void TabBar::resizeEvent(QResizeEvent *event)
@@ -89,6 +125,11 @@ void TabBar::layoutItems()
 {
     if (m_items.isEmpty())
         return;
+    if (m_rail) {
+        for (int i = 0; i < m_items.size(); ++i)
+            m_items.at(i)->setGeometry(4, 12 + i * kRailItemHeight, width() - 9, kRailItemHeight);
+        return;
+    }
     // Items share the width, but never stretch wider than a comfortable target on a large window.
     const int itemWidth = qMin(width() / int(m_items.size()), 160);
     const int left = (width() - itemWidth * int(m_items.size())) / 2;

@@ -26,7 +26,9 @@ AppHarness::AppHarness(Options options)
     qputenv("PIXOVERA_DATA_DIR", QDir(m_folder).filePath(QStringLiteral("data")).toUtf8());
     qputenv("PIXOVERA_CONFIG", QDir(m_folder).filePath(QStringLiteral("pixovera.conf")).toUtf8());
     qputenv("PIXOVERA_PICTURES_DIR", QDir(m_folder).filePath(QStringLiteral("Pictures")).toUtf8());
-    DeviceClass::overrideForTesting(options.tablet ? DeviceClass::Idiom::tablet : DeviceClass::Idiom::phone);
+    DeviceClass::overrideForTesting(options.desktop  ? DeviceClass::Idiom::desktop
+                                    : options.tablet ? DeviceClass::Idiom::tablet
+                                                     : DeviceClass::Idiom::phone);
     m_emulator.setRecording(true);
     QHash<QString, QString> values{{QStringLiteral("togetherAIAPIKey"), QStringLiteral("emulator")},
                                    {QStringLiteral("falAIAPIKey"), QStringLiteral("emulator")},

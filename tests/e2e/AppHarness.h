@@ -24,6 +24,7 @@ public:
         bool tablet = false;
         QString folder; // empty: a temporary folder
         QList<QPair<QString, QString>> remoteValues; // served besides the emulator's access keys
+        bool desktop = false; // the desktop class (over `tablet`)
     };
     explicit AppHarness(Options options);
     ~AppHarness();

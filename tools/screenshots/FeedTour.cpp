@@ -5,12 +5,15 @@
 #include "platform/DeviceInfo.h"
 #include "platform/Localization.h"
 #include "platform/MailComposer.h"
+#include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/RefreshControl.h"
 #include "platform/widgets/TableView.h"
 #include "ui/common/ImageAssets.h"
+#include "ui/engagement/AboutViewController.h"
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
+#include "ui/feed/FeedGridRowCell.h"
 #include "ui/feed/FeedViewController.h"
 #include "platform/widgets/AnimatedSegmentControl.h"
 
@@ -75,9 +78,19 @@ bool cardsShown(FeedViewController *feed)
     if (cells.isEmpty())
         return false;
     for (TableViewCell *cell : cells) {
-        auto *card = static_cast<FeedGenerationCell *>(cell);
-        if (!card->photoImageView->hasImage())
-            return false;
+        QList<FeedGenerationCell *> cards;
+        if (auto *row = qobject_cast<FeedGridRowCell *>(cell)) {
+            for (FeedGenerationCell *card : row->cards()) {
+                if (card->isVisible())
+                    cards.append(card);
+            }
+        } else if (auto *card = qobject_cast<FeedGenerationCell *>(cell)) {
+            cards.append(card);
+        }
+        for (FeedGenerationCell *card : std::as_const(cards)) {
+            if (!card->photoImageView->hasImage())
+                return false;
+        }
     }
     return true;
 }
@@ -109,7 +122,11 @@ void runFeedTour(Tour &tour)
     int bird = 0;
     while (bird < shown.size() && !shown.at(bird).prompt.startsWith(QLatin1String("Beautiful bird")))
         ++bird;
-    feed->feedTableView->setContentOffset(feed->feedTableView->rectForRow(bird).top() - 100, false);
+    // The desktop's grid holds several cards a row.
+    const int columns = qobject_cast<FeedGridRowCell *>(feed->feedTableView->visibleCells().value(0))
+                            ? FeedGridRowCell::columnsFor(feed->feedTableView->width())
+                            : 1;
+    feed->feedTableView->setContentOffset(feed->feedTableView->rectForRow(bird / columns).top() - 100, false);
     tour.shoot(QStringLiteral("13-feed-scrolled"), tour.settle([&] { return cardsShown(feed); }, 5000, 300));
     tour.harness.emulator().firestore().delayQueries([](const QJsonObject &) { return std::chrono::milliseconds(3000); });
     feed->feedTableView->triggerRefresh();
@@ -135,7 +152,10 @@ void runFeedTour(Tour &tour)
     }));
     tour.harness.emulator().firestore().answerQueriesWith(std::nullopt);
     feed->segmentMenu->buttonTapped(0);
-    tour.settle([&] { return feed->feedTableView->numberOfRows() >= 6 && cardsShown(feed); });
+    tour.settle([&] {
+        const auto &list = feed->feedViewModel.feedGenerations.value();
+        return feed->feedViewModel.feedIsGlobal.value() && list && list->size() >= 6 && cardsShown(feed);
+    });
 
     feed->feedbackButton->click();
     tour.shoot(QStringLiteral("17-settings-panel"),
@@ -152,6 +172,12 @@ void runFeedTour(Tour &tour)
         settings->didSelectRow(settings->settingsTableView, SettingsViewController::contactRow);
         tour.shoot(QStringLiteral("19-settings-mail-alert"),
                    tour.settle([&] { return tour.alertShown(Localization::text("Mail not configured")); }));
+        tour.closeTop();
+    }
+    if (DeviceClass::isDesktop()) {
+        settings->didSelectRow(settings->settingsTableView, SettingsViewController::aboutRow);
+        tour.shoot(QStringLiteral("22-settings-about"),
+                   tour.settle([&] { return qobject_cast<AboutViewController *>(tour.top()); }, 5000, 900));
         tour.closeTop();
     }
     tour.closeTop();

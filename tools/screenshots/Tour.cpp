@@ -3,11 +3,13 @@
 #include "app/AnimatedTabBarController.h"
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/InputBar.h"
+#include "platform/widgets/Window.h"
 #include "ui/generator/GeneratorViewController.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextStream>
 #include <QtTest>
 
@@ -66,6 +68,22 @@ bool Tour::alertShown(const QString &title) const
 {
     auto *alert = qobject_cast<AlertController *>(top());
     return alert && alert->title() == title;
+}
+
+void placeDesktopWindow(AppHarness &harness, QSize size)
+{
+    Window *window = harness.window();
+    if (!window)
+        return;
+    if (size.isEmpty()) {
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        // Xvfb runs no window manager to carry the state out: the window takes the screen's area itself.
+        if (QScreen *screen = window->screen())
+            window->setGeometry(screen->availableGeometry());
+    } else {
+        window->resize(size);
+    }
+    (void)QTest::qWaitFor([window, size] { return size.isEmpty() ? window->width() > 1280 : window->size() == size; }, 5000);
 }
 
 void writeContactSheet(const QString &folder)

@@ -47,6 +47,8 @@ void runFeedTour(Tour &tour);
 
 // The library from the own history's "See all": the grid, a search without a match, a picture's detail.
 void runLibraryTour(Tour &tour);
+// The desktop window at the given size, or maximised on its screen when the size is empty.
+void placeDesktopWindow(AppHarness &harness, QSize size);
 
 // All states side by side at half size, to look over a run at a glance.
 void writeContactSheet(const QString &folder);

@@ -5,17 +5,28 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace DeviceClass {
 
 namespace {
 
 constexpr Size kPhone{390, 844};
 constexpr Size kTablet{820, 1180};
+constexpr Size kDesktop{1200, 800};
+constexpr Size kDesktopMinimum{720, 560};
+constexpr double kDesktopScreenShare = 0.85;
 
 std::optional<Idiom> &overridden()
 {
     static std::optional<Idiom> idiom;
     return idiom;
+}
+
+bool windowingSystem()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
 }
 
 Idiom detect()
@@ -25,6 +36,8 @@ Idiom detect()
         return Idiom::phone;
     if (setting == QStringLiteral("tablet"))
         return Idiom::tablet;
+    if (setting == QStringLiteral("desktop") || windowingSystem())
+        return Idiom::desktop;
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return Idiom::phone;
@@ -44,7 +57,34 @@ Idiom current()
 
 Size windowSize()
 {
-    return isTablet() ? kTablet : kPhone;
+    switch (current()) {
+    case Idiom::phone:
+        return kPhone;
+    case Idiom::tablet:
+        return kTablet;
+    case Idiom::desktop:
+        break;
+    }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kDesktop;
+    const QSize available = screen->availableSize();
+    const Size minimum = minimumWindowSize();
+    const int width = std::min(kDesktop.width, int(available.width() * kDesktopScreenShare));
+    const int height = std::min(kDesktop.height, int(available.height() * kDesktopScreenShare));
+    return {std::max(width, minimum.width), std::max(height, minimum.height)};
+}
+
+Size minimumWindowSize()
+{
+    if (!isDesktop())
+        return {0, 0};
+    // A screen smaller than the minimum (a small one at scale 2) holds the whole window all the same.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kDesktopMinimum;
+    const QSize available = screen->availableSize();
+    return {std::min(kDesktopMinimum.width, available.width()), std::min(kDesktopMinimum.height, available.height())};
 }
 
 void overrideForTesting(std::optional<Idiom> idiom)

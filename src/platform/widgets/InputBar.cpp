@@ -518,10 +518,19 @@ void InputBar::updateHeight()
     if (wanted == height())
         return;
     if (m_pinnedTo)
-        setGeometry(0, m_pinnedTo->height() - wanted, m_pinnedTo->width(), wanted);
+        setGeometry(m_leftInset, m_pinnedTo->height() - wanted, m_pinnedTo->width() - m_leftInset, wanted);
     else
         resize(width(), wanted);
     m_textView->ensureCursorVisible();
+}
+
+void InputBar::setLeftInset(int points)
+{
+    if (m_leftInset == points)
+        return;
+    m_leftInset = points;
+    if (m_pinnedTo)
+        setGeometry(m_leftInset, y(), m_pinnedTo->width() - m_leftInset, height());
 }
 
 void InputBar::pinToParent()
@@ -535,7 +544,7 @@ void InputBar::pinToParent()
         return;
     m_pinnedTo->installEventFilter(this);
     const int h = barHeight();
-    setGeometry(0, m_pinnedTo->height() - h, m_pinnedTo->width(), h);
+    setGeometry(m_leftInset, m_pinnedTo->height() - h, m_pinnedTo->width() - m_leftInset, h);
     raise();
 }
 
@@ -556,7 +565,7 @@ bool InputBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_pinnedTo && event->type() == QEvent::Resize) {
         const int h = barHeight();
-        setGeometry(0, m_pinnedTo->height() - h, m_pinnedTo->width(), h);
+        setGeometry(m_leftInset, m_pinnedTo->height() - h, m_pinnedTo->width() - m_leftInset, h);
     } else if (watched == m_textView) {
         switch (event->type()) {
         case QEvent::KeyPress:

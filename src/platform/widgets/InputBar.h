@@ -63,6 +63,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // How far from its parent's left edge the pinned bar starts (0: the whole width), for a screen that
+    // keeps its input beside something else.
+    void setLeftInset(int points);
+    int leftInset() const { return m_leftInset; }
+
 Q_SIGNALS:
     void sendPressed(const QString &text);
     void swiped(InputBar::SwipeDirection direction);
@@ -97,6 +102,7 @@ private:
     QPlainTextEdit *m_textView = nullptr;
     SendButton *m_sendButton = nullptr;
     QWidget *m_pinnedTo = nullptr;
+    int m_leftInset = 0;
     bool m_settingText = false;
     bool m_cutting = false;
     int m_maximumLength = 0;

@@ -5,6 +5,7 @@
 #include "platform/widgets/AlertController.h"
 #include "platform/widgets/AlertLabel.h"
 #include "platform/widgets/AlertPresentation.h"
+#include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/Palette.h"
 
 #include <QFocusEvent>
@@ -212,7 +213,7 @@ RatingDialog::RatingDialog(const QString &appName, QWidget *parent)
     });
 
     const QString title = Localization::text("Enjoying %1?").arg(appName);
-    const QString message = Localization::text("Tap a star to rate it.");
+    const QString message = DeviceClass::isDesktop() ? tr("Click a star to rate it.") : Localization::text("Tap a star to rate it.");
     setAccessibleName(title);
     setAccessibleDescription(message);
 

@@ -1,12 +1,17 @@
 #include "platform/widgets/Window.h"
 
+#include "platform/Log.h"
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/PresentationLayer.h"
 #include "platform/widgets/ViewController.h"
+#include "platform/widgets/WindowGeometry.h"
 
 #include <QAccessibleWidget>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace {
@@ -84,6 +89,19 @@ Window::Window(QWidget *parent)
         colours.setColor(QPalette::Base, Palette::current().elevated);
         setPalette(colours);
     });
+
+    // The window's own keys hold wherever the keyboard is in it, also over a presented screen.
+    const auto addKey = [this](QKeySequence keys, auto action) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    addKey(QKeySequence(Qt::Key_F11), [this] { toggleFullScreen(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Q), [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+    });
 }
 
 Window::~Window() = default;
@@ -137,6 +155,28 @@ bool Window::isForegroundActive() const
     if (QGuiApplication::platformName() == QStringLiteral("offscreen") || QGuiApplication::platformName() == QStringLiteral("minimal"))
         return true;
     return isActiveWindow() || QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void Window::rememberGeometryIn(const QString &path)
+{
+    m_geometryFile = path;
+    WindowGeometry::restore(this, path, minimumSize());
+}
+
+void Window::toggleFullScreen()
+{
+    // The maximised flag stays under full screen, so leaving it returns to the state before.
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (!m_geometryFile.isEmpty()) {
+        const Status written = WindowGeometry::of(this).write(m_geometryFile);
+        if (!written)
+            Log::line(QStringLiteral("The window's place could not be kept:"), written.error().description().value_or(QString()));
+    }
+    QWidget::closeEvent(event);
 }
 
 bool Window::focusNextPrevChild(bool next)

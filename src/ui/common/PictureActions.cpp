@@ -28,7 +28,9 @@ QCoro::Task<> saveTask(QImage picture, PhotoLibrary::Metadata metadata, QPointer
     if (saved) {
         Log::line(QStringLiteral("Finished saving"));
         if (host)
-            AlertController::show(host, Localization::text("Saved!"), Localization::text("Added your creation to camera roll"),
+            AlertController::show(host, Localization::text("Saved!"),
+                                  DeviceClass::isDesktop() ? Localization::text("Added your creation to your Pictures folder")
+                                                           : Localization::text("Added your creation to camera roll"),
                                   Localization::text("Cancel"), AlertController::Style::cancel);
         co_return;
     }
@@ -67,7 +69,7 @@ void shareApp(const QImage &picture, const QStringList &texts, ViewController *f
     const QImage preview = picture.isNull() ? ImageAssets::image(QStringLiteral("appstore.png")) : picture;
     auto *panel = new SharePanel(items, LinkPreview{QStringLiteral("Pixovera"), store, preview});
     panel->setLinkOpener([](const QUrl &url) { UrlOpener::shared().open(url); });
-    panel->presentFrom(from->topMostViewController(), style == ShareStyle::sheetOnTablet && DeviceClass::isTablet());
+    panel->presentFrom(from->topMostViewController(), DeviceClass::isDesktop() || (style == ShareStyle::sheetOnTablet && DeviceClass::isTablet()));
 }
 
 } // namespace PictureActions

@@ -6,12 +6,15 @@
 #include "platform/UrlOpener.h"
 #include "platform/widgets/BottomPanelPresentation.h"
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/FormSheetPresentation.h"
 #include "platform/widgets/RatingDialog.h"
 #include "platform/widgets/Window.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/engagement/ReviewBannerViewController.h"
 
 namespace {
+
+constexpr int kDesktopSheetWidth = 460;
 
 ViewController *topMostScreen()
 {
@@ -24,6 +27,9 @@ bool showsBottomPanel(ViewController *screen)
 {
     for (ViewController *current = screen; current; current = current->presentingViewController()) {
         if (dynamic_cast<BottomPanelPresentation *>(current->presentation()))
+            return true;
+        // The desktop's panels are centred sheets.
+        if (DeviceClass::isDesktop() && dynamic_cast<FormSheetPresentation *>(current->presentation()))
             return true;
     }
     return false;
@@ -42,10 +48,16 @@ bool ReviewPanelPresenter::presentReviewPanel(bool firstTime, std::function<void
         if (const auto &action = ReviewManager::shared().onPanelDismiss())
             action();
     };
-    auto presentation = std::make_unique<BottomPanelPresentation>(ReviewBannerViewController::kRestingHeight, 0.2, 12);
-    presentation->setWidth(DeviceClass::isTablet() ? BottomPanelPresentation::Width::halfCentred
-                                                   : BottomPanelPresentation::Width::full);
-    presentation->setRemovableBySwipe(true);
+    std::unique_ptr<Presentation> presentation;
+    if (DeviceClass::isDesktop()) {
+        presentation = std::make_unique<FormSheetPresentation>(QSize(kDesktopSheetWidth, ReviewBannerViewController::kRestingHeight));
+    } else {
+        auto panelPresentation = std::make_unique<BottomPanelPresentation>(ReviewBannerViewController::kRestingHeight, 0.2, 12);
+        panelPresentation->setWidth(DeviceClass::isTablet() ? BottomPanelPresentation::Width::halfCentred
+                                                            : BottomPanelPresentation::Width::full);
+        panelPresentation->setRemovableBySwipe(true);
+        presentation = std::move(panelPresentation);
+    }
     if (!top->present(panel, std::move(presentation), true, std::move(presented))) {
         delete panel;
         return false;

@@ -9,12 +9,14 @@
 #include "platform/MailComposer.h"
 #include "platform/UrlOpener.h"
 #include "platform/widgets/AlertController.h"
+#include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/TableViewCell.h"
 #include "platform/widgets/ToggleSwitch.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PictureActions.h"
+#include "ui/engagement/AboutViewController.h"
 #include "ui/engagement/SettingsToggleCell.h"
 #include "ui/engagement/SuggestionForm.h"
 
@@ -83,11 +85,18 @@ SettingsViewController::~SettingsViewController() = default;
 
 QString SettingsViewController::title(int row)
 {
+    if (row == aboutRow && DeviceClass::isDesktop())
+        return tr("About Pixovera");
+    // A desktop has no store: the row opens the application's page.
+    if (row == reviewRow && DeviceClass::isDesktop())
+        return tr("Review on the app's page");
     return row >= 0 && row < rowCount ? Localization::text(kRows.at(size_t(row)).title) : QString();
 }
 
 QString SettingsViewController::emoji(int row)
 {
+    if (row == aboutRow && DeviceClass::isDesktop())
+        return QStringLiteral("ℹ️");
     return row >= 0 && row < rowCount ? QString::fromUtf8(kRows.at(size_t(row)).emoji) : QString();
 }
 
@@ -136,7 +145,7 @@ void SettingsViewController::viewDidAppear()
 
 int SettingsViewController::numberOfRows(TableView *) const
 {
-    return rowCount;
+    return DeviceClass::isDesktop() ? rowCount + 1 : rowCount;
 }
 
 int SettingsViewController::heightForRow(TableView *, int, int) const
@@ -210,6 +219,9 @@ void SettingsViewController::didSelectRow(TableView *tableView, int row)
     case contactRow:
         contactSupport();
         break;
+    case aboutRow:
+        showAbout();
+        break;
     default:
         break; // the watermark row holds its switch
     }
@@ -250,6 +262,11 @@ void SettingsViewController::openLoomwise()
     openIfPossible(QUrl(setting(DeploymentSettings::Key::LoomwiseUrl)));
 }
 
+void SettingsViewController::showAbout()
+{
+    AboutViewController::present(this);
+}
+
 void SettingsViewController::contactSupport()
 {
     Analytics::track(AnalyticsEvents::selectedEmailSupport);
@@ -258,7 +275,9 @@ void SettingsViewController::contactSupport()
     if (m_mail.canSendMail() && m_mail.compose(address, QString::fromLatin1(kMailSubject)))
         return;
     AlertController::show(this, Localization::text("Mail not configured"),
-                          Localization::text("You don't seem to have mail configured on your phone. Try sending an email to")
+                          (DeviceClass::isDesktop()
+                               ? Localization::text("You don't seem to have mail configured on this computer. Try sending an email to")
+                               : Localization::text("You don't seem to have mail configured on your phone. Try sending an email to"))
                               + QLatin1Char(' ') + address + Localization::text(" directly"),
                           Localization::text("Cancel"), AlertController::Style::cancel);
 }

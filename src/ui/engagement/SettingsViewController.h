@@ -18,7 +18,8 @@ class SettingsViewController final : public ViewController, public TableViewData
     Q_OBJECT
 
 public:
-    enum Row { shareRow, feedbackRow, reviewRow, watermarkRow, loomwiseRow, contactRow, rowCount };
+    // The desktop class adds the About row after the others.
+    enum Row { shareRow, feedbackRow, reviewRow, watermarkRow, loomwiseRow, contactRow, rowCount, aboutRow = rowCount };
 
     explicit SettingsViewController(QWidget *parent = nullptr);
     // Mail goes through the given composer (tests choose whether mail can be sent).
@@ -39,6 +40,7 @@ public:
     void removeWatermarkToggled(bool on);
     void openLoomwise();
     void contactSupport();
+    void showAbout();
 
     static constexpr auto kMailSubject = "Pixovera Support";
 

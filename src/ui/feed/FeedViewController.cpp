@@ -9,6 +9,7 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/widgets/BottomPanelPresentation.h"
 #include "platform/widgets/DeviceClass.h"
+#include "platform/widgets/FormSheetPresentation.h"
 #include "platform/widgets/OverFullScreenPresentation.h"
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/RefreshControl.h"
@@ -20,6 +21,7 @@
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "platform/widgets/AnimatedSegmentControl.h"
+#include "ui/feed/FeedGridRowCell.h"
 #include "ui/generator/GeneratorViewController.h"
 #include "ui/library/LibraryViewController.h"
 
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr int kSegmentWidth = 180;
+constexpr int kDesktopSheetWidth = 460;
 constexpr int kSegmentHeight = 32;
 constexpr int kGearSide = 32;
 constexpr int kGearInset = 10;
@@ -82,6 +85,8 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
 
     feedTableView->registerCell(QString::fromLatin1(FeedGenerationCell::kReuseIdentifier),
                                 [this] { return new FeedGenerationCell(m_images); });
+    feedTableView->registerCell(QString::fromLatin1(FeedGridRowCell::kReuseIdentifier),
+                                [this] { return new FeedGridRowCell(m_images); });
     feedTableView->setAllowsSelection(false);
     feedTableView->setAccessibleName(Localization::text("Feed"));
 
@@ -190,6 +195,11 @@ void FeedViewController::resizeEvent(QResizeEvent *event)
     layoutTop();
 }
 
+int FeedViewController::gridColumns() const
+{
+    return DeviceClass::isDesktop() ? FeedGridRowCell::columnsFor(feedTableView->width()) : 1;
+}
+
 void FeedViewController::layoutTop()
 {
     const int top = safeAreaTop();
@@ -202,6 +212,12 @@ void FeedViewController::layoutTop()
     const int bannerWidth = qMax(0, width() - 2 * kBannerInset);
     errorBanner->setGeometry(kBannerInset, top + kListTop, bannerWidth, errorBanner->heightForWidth(bannerWidth));
     errorBanner->raise();
+    // The desktop grid takes as many columns as the width holds: another count regroups the rows.
+    if (gridColumns() != m_shownColumns) {
+        m_shownColumns = gridColumns();
+        if (feedViewModel.feedGenerations.value())
+            feedTableView->reloadData();
+    }
 }
 
 void FeedViewController::viewDidAppear()
@@ -235,6 +251,10 @@ void FeedViewController::showSettings()
     Haptics::impact(Haptics::Impact::medium);
     if (settingsPanel->presentingViewController())
         return; // already up
+    if (DeviceClass::isDesktop()) {
+        present(settingsPanel, std::make_unique<FormSheetPresentation>(QSize(kDesktopSheetWidth, SettingsPanelLayout::kTipHeight)), true);
+        return;
+    }
     auto presentation = SettingsPanelLayout::makePresentation();
     QPointer<FeedViewController> self(this);
     // The panel has no swipe-to-remove: any drag that ends takes it down.
@@ -316,11 +336,21 @@ void FeedViewController::updateEmptyState()
 int FeedViewController::numberOfRows(TableView *) const
 {
     const auto &list = feedViewModel.feedGenerations.value();
-    return list ? int(list->size()) : 0;
+    const int count = list ? int(list->size()) : 0;
+    const int columns = gridColumns();
+    return (count + columns - 1) / columns;
 }
 
 TableViewCell *FeedViewController::cellForRow(TableView *tableView, int row)
 {
+    if (DeviceClass::isDesktop()) {
+        auto *cell = static_cast<FeedGridRowCell *>(
+            tableView->dequeueReusableCell(QString::fromLatin1(FeedGridRowCell::kReuseIdentifier)));
+        const auto &list = feedViewModel.feedGenerations.value();
+        const int columns = gridColumns();
+        cell->configure(list ? list->mid(qsizetype(row) * columns, columns) : QList<FeedGeneration>(), columns);
+        return cell;
+    }
     auto *cell = static_cast<FeedGenerationCell *>(
         tableView->dequeueReusableCell(QString::fromLatin1(FeedGenerationCell::kReuseIdentifier)));
     const auto &list = feedViewModel.feedGenerations.value();
@@ -336,5 +366,7 @@ TableViewCell *FeedViewController::cellForRow(TableView *tableView, int row)
 
 int FeedViewController::heightForRow(TableView *, int, int width) const
 {
+    if (DeviceClass::isDesktop())
+        return FeedGridRowCell::rowHeight(width, gridColumns());
     return FeedGenerationCell::rowHeight(width);
 }

@@ -76,6 +76,9 @@ private:
     void updateEmptyState();
     void layoutTop();
     void runAgainFromLibrary(const QString &prompt);
+    // Cards per row: several in the desktop class's grid, else one.
+    int gridColumns() const;
 
     ImageDownloader &m_images;
+    int m_shownColumns = 1;
 };

@@ -60,6 +60,7 @@ GeneratorView::GeneratorView(QWidget *parent)
     , exportButtonView(new QWidget(this))
     , loadingLabel(new QLabel(this))
     , m_layout(new QVBoxLayout(this))
+    , m_sideColumn(new QWidget(this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     photoImageView->setContentMode(ImageView::ContentMode::aspectFit);
@@ -121,6 +122,7 @@ GeneratorView::GeneratorView(QWidget *parent)
     m_layout->addSpacing(8);
     // Samples and the idle screen show no actions; hidden, the row takes no room, as in a stack.
     exportButtonView->hide();
+    m_sideColumn->hide();
 }
 
 GeneratorView::~GeneratorView() = default;
@@ -284,14 +286,86 @@ void GeneratorView::fitLoadingLabel()
     loadingLabel->setFont(font);
 }
 
+int GeneratorView::pictureSide() const
+{
+    if (m_beside)
+        return std::max(0, std::min(height(), width() - kColumnGap - kSideColumnMinimum));
+    return std::min(width(), m_pictureLimit);
+}
+
+void GeneratorView::setPictureBeside(bool beside)
+{
+    if (m_beside == beside)
+        return;
+    m_beside = beside;
+    // Beside, the view places its parts itself; stacked, the column layout does.
+    m_layout->setEnabled(!beside);
+    m_sideColumn->setVisible(beside);
+    photoImageView->setMinimumSize(0, 0);
+    photoImageView->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (beside) {
+        placeBeside();
+    } else {
+        sizeStackedPicture();
+        m_layout->activate();
+        placeLoadingViews();
+    }
+    updateGeometry();
+}
+
+void GeneratorView::setPictureLimit(int points)
+{
+    if (m_pictureLimit == points)
+        return;
+    m_pictureLimit = std::max(0, points);
+    if (!m_beside)
+        sizeStackedPicture();
+}
+
+void GeneratorView::sizeStackedPicture()
+{
+    const int side = pictureSide();
+    photoImageView->setFixedHeight(side);
+    // Held to a height below the view's width, the picture stays a square in the middle.
+    if (side < width()) {
+        photoImageView->setFixedWidth(side);
+        m_layout->setAlignment(photoImageView, Qt::AlignHCenter);
+    } else if (photoImageView->maximumWidth() != QWIDGETSIZE_MAX) {
+        photoImageView->setMinimumWidth(0);
+        photoImageView->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_layout->setAlignment(photoImageView, Qt::Alignment());
+    }
+}
+
+void GeneratorView::placeBeside()
+{
+    const int side = pictureSide();
+    photoImageView->setGeometry(0, 0, side, side);
+    const int left = side + kColumnGap;
+    const int columnWidth = std::max(0, width() - left);
+    int top = 0;
+    captionTextView->setGeometry(left, top, columnWidth, captionTextView->height());
+    top += captionTextView->height() + 12;
+    // The actions' row keeps its place while hidden, so the column does not jump when a result comes.
+    exportButtonView->setGeometry(left, top, columnWidth, exportButtonView->height());
+    top += exportButtonView->height() + 16;
+    m_sideColumn->setGeometry(left, top, columnWidth, std::max(0, height() - top));
+    placeLoadingViews();
+}
+
 void GeneratorView::resizeEvent(QResizeEvent *event)
 {
-    // The picture is square: as high as the view is wide.
-    photoImageView->setFixedHeight(width());
+    // The picture is square: as high as the view is wide (within its limit), or beside the rest as high
+    // as the view.
+    if (m_beside)
+        placeBeside();
+    else
+        sizeStackedPicture();
     QWidget::resizeEvent(event);
     placeLoadingViews();
     // A picture of the application's own is decoded again when the view outgrows it.
-    const QSize pixels = QSize(width(), width()) * devicePixelRatioF();
+    const int side = std::max(pictureSide(), m_beside ? 0 : width());
+    const QSize pixels = QSize(side, side) * devicePixelRatioF();
     if (!m_assetName.isEmpty() && width() > 0 && m_assetDecodedFor.width() < pixels.width())
         showAsset();
 }

@@ -56,6 +56,18 @@ public:
     // The spinner and message are up.
     bool isLoadingShown() const;
 
+    // Beside: the picture is the square on the left, as high as the view, and the caption, the result
+    // actions and the side column (what the screen puts there) stack on the right. Otherwise they
+    // stack under the picture, which is as wide as the view but never higher than `pictureLimit`.
+    void setPictureBeside(bool beside);
+    bool isPictureBeside() const { return m_beside; }
+    void setPictureLimit(int points);
+    QWidget *sideColumn() const { return m_sideColumn; }
+    // The picture's side for the view's present size.
+    int pictureSide() const;
+    static constexpr int kSideColumnMinimum = 340;
+    static constexpr int kColumnGap = 24;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -67,8 +79,13 @@ private:
     void endLoadingState();
     void placeLoadingViews();
     void fitLoadingLabel();
+    void placeBeside();
+    void sizeStackedPicture();
 
     QVBoxLayout *m_layout;
+    QWidget *m_sideColumn;
+    bool m_beside = false;
+    int m_pictureLimit = QWIDGETSIZE_MAX;
     ImageLoad m_pictureLoad;
     QString m_assetName; // the picture shown is this asset of the application's own
     QSize m_assetDecodedFor;

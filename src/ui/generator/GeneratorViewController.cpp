@@ -16,6 +16,7 @@
 #include "platform/widgets/StaticTextLabel.h"
 #include "platform/widgets/TagListView.h"
 #include "platform/widgets/TagView.h"
+#include "ui/common/CaptionView.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/common/RoundedButton.h"
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QShortcut>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -251,6 +253,17 @@ void GeneratorViewController::buildLayout()
     highlightTag(selectedSample);
 
     layoutScrollView->setWidget(content);
+    m_pageLayout = layout;
+    m_headerHolder = headerHolder;
+    if (DeviceClass::isDesktop()) {
+        // The spacings under the picture give way when the controls sit beside it.
+        for (int i = layout->indexOf(generatorView) + 1; i < layout->count(); ++i) {
+            QSpacerItem *spacer = layout->itemAt(i)->spacerItem();
+            if (spacer && spacer->sizeHint().height() > 0)
+                m_belowPictureSpacings.append({spacer, spacer->sizeHint().height()});
+        }
+        layoutScrollView->viewport()->installEventFilter(this);
+    }
     // Scrolling the page closes the keyboard.
     connect(layoutScrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (promptInputBar)
@@ -258,8 +271,61 @@ void GeneratorViewController::buildLayout()
     });
 }
 
+void GeneratorViewController::arrangeForDesktop()
+{
+    if (!m_pageLayout || !promptInputBar || m_arranging)
+        return;
+    m_arranging = true;
+    const QMargins margins = m_pageLayout->contentsMargins();
+    const QSize viewport = layoutScrollView->viewport()->size();
+    const int pageHeight = viewport.height() - margins.top() - margins.bottom() - m_headerHolder->height() - 12;
+    const int pageWidth = viewport.width() - margins.left() - margins.right();
+    const bool beside = width() >= kTwoColumnsFrom;
+    if (beside != generatorView->isPictureBeside()) {
+        if (beside) {
+            auto *column = qobject_cast<QVBoxLayout *>(generatorView->sideColumn()->layout());
+            if (!column) {
+                column = new QVBoxLayout(generatorView->sideColumn());
+                column->setContentsMargins(0, 0, 0, 0);
+                column->setSpacing(0);
+            }
+            column->addWidget(hapticCarousel);
+            column->addSpacing(10);
+            column->addWidget(promptTagList);
+            column->addStretch(1);
+        } else {
+            // Back under the picture, where the page had them.
+            const int at = m_pageLayout->indexOf(generatorView) + 2;
+            m_pageLayout->insertWidget(at, hapticCarousel);
+            m_pageLayout->insertWidget(at + 2, promptTagList);
+            QLayout *column = generatorView->sideColumn()->layout();
+            while (QLayoutItem *item = column->takeAt(0))
+                delete item;
+        }
+        for (const auto &[spacer, height] : std::as_const(m_belowPictureSpacings))
+            spacer->changeSize(0, beside ? 0 : height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_pageLayout->invalidate();
+        generatorView->setPictureBeside(beside);
+    }
+    if (beside) {
+        generatorView->setFixedHeight(std::max(0, pageHeight));
+        const int side = std::max(0, std::min(pageHeight, pageWidth - GeneratorView::kColumnGap - GeneratorView::kSideColumnMinimum));
+        promptInputBar->setLeftInset(margins.left() + side + GeneratorView::kColumnGap);
+    } else {
+        generatorView->setMinimumHeight(0);
+        generatorView->setMaximumHeight(QWIDGETSIZE_MAX);
+        // The picture, its caption and its actions fit the page together; the styles may scroll.
+        const int underPicture = 10 + generatorView->captionTextView->height() + 12 + generatorView->exportButtonView->height() + 8;
+        generatorView->setPictureLimit(pageHeight - underPicture);
+        promptInputBar->setLeftInset(0);
+    }
+    m_arranging = false;
+}
+
 bool GeneratorViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && layoutScrollView && watched == layoutScrollView->viewport())
+        arrangeForDesktop();
     if (watched == promptInputBar && event->type() == QEvent::Resize && layout())
         layout()->setContentsMargins(0, 0, 0, qMax(50, promptInputBar->height()));
     return ViewController::eventFilter(watched, event);

@@ -8,6 +8,8 @@
 #include "ui/generator/HapticCarouselDataSource.h"
 #include "ui/generator/ScaledCenterCarouselPaginatorDelegate.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -19,6 +21,7 @@ class InputBar;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QSpacerItem;
 class QVBoxLayout;
 class RoundedButton;
 class ScaledCenterCarouselPaginator;
@@ -70,6 +73,8 @@ public:
     static QStringList resetPlaceholders();
     static constexpr auto kFirstPlaceholder = QT_TRANSLATE_NOOP("Pixovera", "Start writing your first prompt here");
     static constexpr auto kTitle = "Pixovera🪄";
+    // The page's width (points) from which the desktop class shows the picture beside the controls.
+    static constexpr int kTwoColumnsFrom = 800;
     // The longest prompt the field takes, typed, pasted or run again from the feed: longer ones are
     // cut, so that a feed item with an endless prompt cannot stall the window.
     static constexpr int kMaximumPromptLength = 4000;
@@ -95,6 +100,9 @@ private:
     // The page's left and right margin, in points.
     static int contentInset(bool tablet);
     void buildLayout();
+    // The desktop class's arrangement for the page's present size: two columns from kTwoColumnsFrom
+    // points of width, one below, the picture never higher than the page allows.
+    void arrangeForDesktop();
     void onStatus(GeneratorStatus status);
     void onGeneration(const std::optional<Generation> &generation);
     void tagPressed(const QString &text);
@@ -106,5 +114,9 @@ private:
 
     UsageTracker m_tracker;
     bool m_appearedBefore = false;
+    QVBoxLayout *m_pageLayout = nullptr;
+    QWidget *m_headerHolder = nullptr;
+    bool m_arranging = false;
+    QList<QPair<QSpacerItem *, int>> m_belowPictureSpacings;
     std::unique_ptr<GenerateAction> m_action;
 };
