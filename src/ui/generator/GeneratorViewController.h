@@ -64,6 +64,10 @@ public:
 
     // The generate action with the text the send button handed over.
     void generate(const QString &text);
+    // Escape and the Cancel button under the spinner: calls off the generation under way. The prompt
+    // keeps its text, so the user can change it and send again.
+    void cancelGeneration();
+    void focusPrompt();
     void resetInputBar();
 
     // The four placeholders a reset picks from, looked up.
@@ -89,14 +93,16 @@ protected:
     void viewDidAppear() override;
     void viewWillDisappear() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void prefetchPictures();
     // The page's left and right margin, in points.
     static int contentInset(bool tablet);
     void buildLayout();
-    void onStatus(GeneratorStatus status);
-    void onGeneration(const std::optional<Generation> &generation);
+    // `restored`: a cancel put back the value from before the request; it is no outcome to react to.
+    void onStatus(GeneratorStatus status, bool restored);
+    void onGeneration(const std::optional<Generation> &generation, bool restored);
     void tagPressed(const QString &text);
     void highlightTag(const QString &text);
     void showHighTrafficWarning();
