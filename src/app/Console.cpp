@@ -60,7 +60,8 @@ void printUsage(bool toStandardError)
         "                      make a picture as the generator screen does; last line: success URL,\n"
         "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5); after a\n"
         "                      success the line before says `stored URL` or `not stored: REASON`\n"
-        "                      (exit 6 when the picture could not be kept)\n"
+        "                      (exit 6 when the picture could not be kept); Ctrl+C cancels: last line\n"
+        "                      cancelled, nothing stored (exit 130)\n"
         "  welcome-sheet [--dark] [--modal] FILE.json\n"
         "                      show the welcome sheet of FILE.json in a window until it is dismissed\n";
     if (toStandardError) {

@@ -5,6 +5,7 @@
 #include "engine/GeneratorViewModel.h"
 #include "engine/StyleCatalogue.h"
 #include "engine/UsageTracker.h"
+#include "platform/InterruptWatcher.h"
 #include "platform/Log.h"
 #include "platform/Redaction.h"
 
@@ -18,7 +19,8 @@ namespace {
 // recorded in the feed); each of those steps has time-outs of its own well below this.
 constexpr std::chrono::minutes kStoringWait{2};
 
-enum GenerateExit { Generated = 0, GenerationFailed = 1, ContentWarning = 3, Flagged = 4, Capped = 5, NotKept = 6 };
+// Cancelled: as a shell reports a process that Ctrl+C ended (128 + SIGINT).
+enum GenerateExit { Generated = 0, GenerationFailed = 1, ContentWarning = 3, Flagged = 4, Capped = 5, NotKept = 6, Cancelled = 130 };
 
 struct GenerateArguments
 {
@@ -60,7 +62,8 @@ std::optional<GenerateArguments> parse(QStringList arguments)
 } // namespace
 
 // The generator screen's send action and its reaction to the result, without the screen. A
-// generated picture is kept before the process exits: the line before the last says how.
+// generated picture is kept before the process exits: the line before the last says how. Ctrl+C
+// while the request runs or its picture is kept cancels it as the screen's Cancel does.
 QCoro::Task<int> generate(QStringList arguments)
 {
     const auto parsed = parse(arguments);
@@ -80,10 +83,14 @@ QCoro::Task<int> generate(QStringList arguments)
     std::optional<Generation> generated;
     std::optional<GeneratorViewModel::StoringOutcome> storing;
     Subscription results = coordinator.currentGeneration.subscribe(&coordinator, [&](const std::optional<Generation> &value) {
-        if (!value || value->generationType != GenerationType::generated)
-            return;
-        generated = value;
-        action.generationSucceeded(*value);
+        if (value && value->generationType == GenerationType::generated && !coordinator.isRestoring())
+            generated = value;
+    });
+    InterruptWatcher interrupts;
+    bool cancelled = false;
+    QObject::connect(&interrupts, &InterruptWatcher::interrupted, &coordinator, [&] {
+        if (action.cancel())
+            cancelled = true;
     });
     QObject::connect(&coordinator, &GeneratorViewModel::storingEnded, &coordinator,
                      [&](const GeneratorViewModel::StoringOutcome &outcome) { storing = outcome; });
@@ -100,8 +107,14 @@ QCoro::Task<int> generate(QStringList arguments)
     case GenerateAction::Outcome::started:
         while (coordinator.generatorStatus.value() == GeneratorStatus::loading)
             co_await qCoro(&coordinator, &GeneratorViewModel::requestFinished);
-        // Storing runs on without anyone waiting for it; a process that exits first loses it.
+        // Storing runs on without anyone waiting for it; a process that exits first loses it. After a
+        // cancel this waits for the called-off steps to end, so that nothing is stored after the exit.
         const bool settled = co_await coordinator.storingSettled(kStoringWait);
+        if (cancelled) {
+            exitCode = Cancelled;
+            lines.append(QStringLiteral("cancelled"));
+            break;
+        }
         switch (coordinator.generatorStatus.value()) {
         case GeneratorStatus::success:
             if (storing && storing->stored && settled) {

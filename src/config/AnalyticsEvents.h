@@ -33,6 +33,7 @@ struct AnalyticsEvents final
     static constexpr AnalyticsEvent successfulGeneration{"Successful Generation"};
     static constexpr AnalyticsEvent generationFailed{"Generation Failed"};
     static constexpr AnalyticsEvent generationFailedContentWarning{"Generation Failed - Content Warning"};
+    static constexpr AnalyticsEvent generationCancelled{"Generation Cancelled"};
     static constexpr AnalyticsEvent runAgainGenerationPressed{"Run Again Generation Pressed"};
     static constexpr AnalyticsEvent improveGenerationPressed{"Improve Generation Pressed"};
     static constexpr AnalyticsEvent saveGenerationPressed{"Save Generation Pressed"};
@@ -51,7 +52,7 @@ struct AnalyticsEvents final
     static constexpr AnalyticsEvent removeWatermarkSettingToggle{"Remove Watermark Setting Toggle"};
     static constexpr AnalyticsEvent selectedOpenLoomwise{"Selected open Loomwise"};
 
-    static constexpr std::array<AnalyticsEvent, 23> all()
+    static constexpr std::array<AnalyticsEvent, 24> all()
     {
         return {generatePressed,
                 showedContentWarning,
@@ -59,6 +60,7 @@ struct AnalyticsEvents final
                 successfulGeneration,
                 generationFailed,
                 generationFailedContentWarning,
+                generationCancelled,
                 runAgainGenerationPressed,
                 improveGenerationPressed,
                 saveGenerationPressed,
@@ -90,4 +92,5 @@ inline constexpr QLatin1StringView reviewShowCount{"reviewShowCount"}; // intege
 inline constexpr QLatin1StringView reviewRequestedCount{"reviewRequestedCount"}; // integer
 inline constexpr QLatin1StringView firstTimeFlag{"firstTimeFlag"}; // Boolean
 inline constexpr QLatin1StringView suggestion{"suggestion"}; // text
+inline constexpr QLatin1StringView elapsedSeconds{"elapsedSeconds"}; // integer: whole seconds from a request's start to its cancel
 } // namespace AnalyticsKeys

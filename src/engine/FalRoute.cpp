@@ -21,6 +21,7 @@ QCoro::Task<RouteOutcome> fal(FalRoute::Options options, RouteRequest request)
     subscription.pollInterval = options.pollInterval;
     subscription.timeout = options.timeout;
     subscription.logs = true;
+    subscription.cancellation = request.cancellation;
     // Log lines blank out every known secret: the service's log entries are its own texts.
     subscription.onQueueUpdate = [](const FalQueueUpdate &update) {
         switch (update.kind) {

@@ -14,12 +14,26 @@ GenerateAction::GenerateAction(GeneratorViewModel &coordinator, UsageTracker &tr
     : m_coordinator(coordinator)
     , m_tracker(tracker)
 {
-    m_statuses = m_coordinator.generatorStatus.subscribe(&m_context, [this](const GeneratorStatus &status) { requestEnded(status); });
+    m_statuses = m_coordinator.generatorStatus.subscribe(&m_context, [this](const GeneratorStatus &status) {
+        if (!m_coordinator.isRestoring())
+            requestEnded(status);
+    });
+    // Only the coordinator publishes generated pictures: a new result, or an earlier one put back by
+    // a cancel, which is not a result. The picture shown when the action starts was counted before.
+    m_generations = m_coordinator.currentGeneration.subscribe(&m_context, [this, initial = true](const std::optional<Generation> &value) mutable {
+        if (std::exchange(initial, false))
+            return;
+        if (value && value->generationType == GenerationType::generated && !m_coordinator.isRestoring())
+            generationSucceeded(*value);
+    });
+    QObject::connect(&m_coordinator, &GeneratorViewModel::requestCancelled, &m_context,
+                     [this](bool resultShown) { requestCancelled(resultShown); });
 }
 
 GenerateAction::~GenerateAction()
 {
     m_statuses.cancel();
+    m_generations.cancel();
     for (const QString &reservation : std::as_const(m_reservations))
         m_tracker.releaseReservation(reservation);
 }
@@ -57,6 +71,18 @@ void GenerateAction::generationSucceeded(const Generation &generation)
                       {QString(AnalyticsKeys::prompt), generation.prompt},
                       {QString(AnalyticsKeys::model), generation.model}});
     m_tracker.recordGeneration(m_reservations.isEmpty() ? QString() : m_reservations.takeFirst());
+}
+
+bool GenerateAction::cancel()
+{
+    return m_coordinator.cancel();
+}
+
+void GenerateAction::requestCancelled(bool resultShown)
+{
+    // A request whose result was shown has been counted already.
+    if (!resultShown)
+        m_tracker.recordGeneration(m_reservations.isEmpty() ? QString() : m_reservations.takeLast());
 }
 
 void GenerateAction::requestEnded(GeneratorStatus status)

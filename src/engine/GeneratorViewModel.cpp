@@ -6,6 +6,7 @@
 #include "engine/StyleCatalogue.h"
 #include "feed/FeedGeneration.h"
 #include "feed/FirestoreDB.h"
+#include "platform/Cancellation.h"
 #include "platform/Log.h"
 #include "platform/images/ImageDownloader.h"
 
@@ -85,21 +86,38 @@ void GeneratorViewModel::generate(const Pattern &pattern, const QString &prompt)
 QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QString model)
 {
     QPointer<GeneratorViewModel> self(this);
+    const PendingWork::Token work = PendingWork::start(m_storing);
+    const std::shared_ptr<Cancellation> cancellation = Cancellation::create();
+    Run run;
+    run.id = ++m_lastRun;
+    run.cancellation = cancellation;
+    run.pattern = pattern;
+    run.clock.start();
+    run.previousGeneration = currentGeneration.value();
+    run.previousStatus = generatorStatus.value();
+    run.previousMode = generatorMode;
+    const quint64 id = run.id;
+    m_runs.push_back(std::move(run));
+
     generatorStatus.set(GeneratorStatus::loading);
-    if (!self)
+    if (!self || cancellation->isCancelled())
         co_return;
     // The route is chosen afresh here: configuration activated since generate() may change it. The
     // route works on copies of the request, so this model may go away while it runs.
     const Route chosen = route(pattern);
-    QCoro::Task<RouteOutcome> running = routeFor(chosen).generate(RouteRequest::forRoute(chosen, pattern, prompt, m_services.endpoints));
+    RouteRequest routed = RouteRequest::forRoute(chosen, pattern, prompt, m_services.endpoints);
+    routed.cancellation = cancellation;
+    QCoro::Task<RouteOutcome> running = routeFor(chosen).generate(std::move(routed));
     const RouteOutcome outcome = co_await std::move(running);
-    if (!self)
+    // A cancelled request's answer, late or aborted, changes nothing.
+    if (!self || cancellation->isCancelled())
         co_return;
 
     const AnalyticsProperties properties{{QString(AnalyticsKeys::pattern), StyleCatalogue::kindName(pattern)},
                                          {QString(AnalyticsKeys::prompt), prompt},
                                          {QString(AnalyticsKeys::model), model}};
     if (!outcome) {
+        endRun(id);
         Log::line(QStringLiteral("failed to generate image"), outcome.error().describe());
         // The services' refusal text is matched exactly, capitals included.
         if (outcome.error().describe().contains(QStringLiteral("NSFW content detected"))) {
@@ -114,6 +132,7 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
         co_return;
     }
     if (!outcome.value()) {
+        endRun(id);
         Log::line(QStringLiteral("failed to generate image"), QStringLiteral("the service's answer holds no picture address that can be loaded"));
         generatorStatus.set(GeneratorStatus::failed);
         Analytics::track(AnalyticsEvents::generationFailed, properties);
@@ -122,21 +141,63 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
         co_return;
     }
 
+    for (Run &entry : m_runs) {
+        if (entry.id == id)
+            entry.resultShown = true;
+    }
     const QUrl url = *outcome.value();
     currentGeneration.set(Generation{pattern, prompt, url, GenerationType::generated, std::nullopt, model});
-    if (!self)
+    if (!self || cancellation->isCancelled())
         co_return;
     generatorStatus.set(GeneratorStatus::success);
-    if (!self)
+    if (!self || cancellation->isCancelled())
         co_return;
     generatorMode = GeneratorMode::generation;
 
     Log::line(QStringLiteral("uploading generation"));
-    store(url, pattern, prompt);
+    store(url, pattern, prompt, cancellation, id);
     Q_EMIT requestFinished();
 }
 
-QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString prompt)
+void GeneratorViewModel::endRun(quint64 id)
+{
+    std::erase_if(m_runs, [id](const Run &run) { return run.id == id; });
+}
+
+bool GeneratorViewModel::cancel()
+{
+    if (m_runs.empty())
+        return false;
+    const Run run = std::move(m_runs.back());
+    m_runs.pop_back();
+    // Aborts the exchange under way; its coroutine finds the request cancelled when it resumes.
+    run.cancellation->cancel();
+    Log::line(QStringLiteral("generation cancelled"));
+    Analytics::track(AnalyticsEvents::generationCancelled,
+                     {{QString(AnalyticsKeys::pattern), StyleCatalogue::kindName(run.pattern)},
+                      {QString(AnalyticsKeys::elapsedSeconds), qint64(run.clock.elapsed() / 1000)}});
+    QPointer<GeneratorViewModel> self(this);
+    Q_EMIT requestCancelled(run.resultShown);
+    if (!self)
+        return true;
+    // A picture the screen chose while the request ran (another sample) stays; the request's own
+    // result gives way to the one before it. Either is published again, since the loading state took
+    // it off the screen.
+    m_restoring = true;
+    currentGeneration.set(run.resultShown ? run.previousGeneration : currentGeneration.value());
+    if (!self)
+        return true;
+    generatorStatus.set(run.previousStatus);
+    if (!self)
+        return true;
+    m_restoring = false;
+    generatorMode = run.previousMode;
+    Q_EMIT requestFinished();
+    return true;
+}
+
+QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString prompt, std::shared_ptr<Cancellation> cancellation,
+                                        quint64 run)
 {
     // Uses only what it captured: the model may go away while this runs. The token ends after the
     // outcome has been reported, so whoever waits for the storing to settle has it by then.
@@ -144,31 +205,52 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
     FirestoreDB &feed = *m_services.feed;
     ImageDownloader &downloader = *m_services.downloader;
     const PendingWork::Token token = PendingWork::start(m_storing);
-    auto report = [self, url](Result<QUrl> stored) {
-        if (self)
-            Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored)});
+    auto report = [self, url, run](Result<QUrl> stored) {
+        if (!self)
+            return;
+        self->endRun(run);
+        Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored)});
+    };
+    auto called = [] {
+        return Error(QString::fromLatin1(kErrorDomain), Cancelled, QStringLiteral("The generation was cancelled."));
     };
 
     QCoro::Task<Result<QImage>> downloading = downloader.fetch(url, ImageDownloader::Priority::High);
     const Result<QImage> image = co_await std::move(downloading);
+    if (cancellation->isCancelled()) {
+        report(called());
+        co_return;
+    }
     if (!image) {
         report(Error(QString::fromLatin1(kErrorDomain), PictureNotDownloaded,
                      QStringLiteral("The picture could not be downloaded: %1.").arg(image.error().describe())));
         co_return;
     }
     Log::line(QStringLiteral("downloaded image"));
-    const auto uploaded = co_await feed.uploadImage(image.value());
+    QCoro::Task<Result<FirestoreDB::StoredPicture>> uploading = feed.storeImage(image.value());
+    const auto uploaded = co_await std::move(uploading);
+    if (cancellation->isCancelled()) {
+        // Called off while it was being stored: the copy is taken back.
+        if (uploaded) {
+            QCoro::Task<Status> removing = feed.removePicture(uploaded.value().objectName);
+            const Status removed = co_await std::move(removing);
+            if (!removed)
+                Log::line(QStringLiteral("could not remove the picture of a cancelled generation:"), removed.error().describe());
+        }
+        report(called());
+        co_return;
+    }
     if (!uploaded) {
         Log::line(QStringLiteral("error uploading image: "), uploaded.error().describe());
         report(uploaded.error());
         co_return;
     }
     Log::line(QStringLiteral("uploaded image to firebase"));
-    if (!uploaded.value()) {
+    if (!uploaded.value().downloadUrl) {
         report(storingError(NoDownloadUrl, "The file store gave no download address for the picture."));
         co_return;
     }
-    const QUrl stored = *uploaded.value();
+    const QUrl stored = *uploaded.value().downloadUrl;
     QCoro::Task<Status> writing =
         feed.writeGeneration(FeedGeneration::ofStoredPicture(stored, prompt, pattern.name, pattern.patternType == PatternType::plain));
     const Status written = co_await std::move(writing);

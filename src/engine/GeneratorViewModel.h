@@ -9,6 +9,7 @@
 #include "platform/PendingWork.h"
 #include "platform/Published.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
 
@@ -17,7 +18,9 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class Cancellation;
 class FirestoreDB;
 class ImageDownloader;
 
@@ -51,6 +54,16 @@ public:
 
     // Starts a request and returns; the outcome arrives through the published values.
     void generate(const Pattern &pattern, const QString &prompt);
+    // Calls off the newest request still under way, or the storing of its result: the exchange in
+    // flight is aborted, a late answer is dropped, and nothing is stored or recorded in the feed.
+    // Tracks "Generation Cancelled", then publishes again the picture and status from before the
+    // request (picture first). False when nothing was under way.
+    bool cancel();
+    // True while cancel() publishes the earlier values, so that observers can tell them from a result.
+    bool isRestoring() const { return m_restoring; }
+
+    // The downloader results are loaded with.
+    ImageDownloader &downloader() const { return *m_services.downloader; }
     // The model name of the route generate would take now: "openai", "falai" or "togetherai".
     static QString modelName(const Pattern &pattern);
     static Route route(const Pattern &pattern);
@@ -65,10 +78,10 @@ public:
         Result<QUrl> stored;
     };
     static constexpr auto kErrorDomain = "GeneratorViewModel";
-    enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502 };
+    enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502, Cancelled = 9503 };
 
-    // Resumes once every storing step started so far, and every feed document write that they or
-    // the routes started, has ended; false when the bound passed first.
+    // Resumes once every request and storing step started so far, and every feed document write
+    // that they or the routes started, has ended; false when the bound passed first.
     QCoro::Task<bool> storingSettled(std::chrono::milliseconds bound);
 
 Q_SIGNALS:
@@ -76,15 +89,35 @@ Q_SIGNALS:
     void requestFinished();
     // The storing of a result ended, whatever its outcome.
     void storingEnded(const GeneratorViewModel::StoringOutcome &outcome);
+    // A request was called off, before the earlier values are published again; `resultShown` when
+    // its picture had been published already (it was being stored).
+    void requestCancelled(bool resultShown);
 
 private:
+    // A request from its start to the end of its storing.
+    struct Run
+    {
+        quint64 id = 0;
+        std::shared_ptr<Cancellation> cancellation;
+        Pattern pattern;
+        QElapsedTimer clock;
+        std::optional<Generation> previousGeneration;
+        GeneratorStatus previousStatus = GeneratorStatus::canceled;
+        GeneratorMode previousMode = GeneratorMode::generation;
+        bool resultShown = false;
+    };
+
     QCoro::Task<> request(Pattern pattern, QString prompt, QString model);
-    QCoro::Task<> store(QUrl url, Pattern pattern, QString prompt);
+    QCoro::Task<> store(QUrl url, Pattern pattern, QString prompt, std::shared_ptr<Cancellation> cancellation, quint64 run);
     const ImageRoute &routeFor(Route route) const;
+    void endRun(quint64 id);
 
     Services m_services;
     TogetherRoute m_together;
     FalRoute m_fal;
     OpenAIRoute m_openAI;
     std::shared_ptr<PendingWork> m_storing = PendingWork::create();
+    std::vector<Run> m_runs; // under way, oldest first
+    quint64 m_lastRun = 0;
+    bool m_restoring = false;
 };

@@ -4,8 +4,10 @@
 #include "feed/FeedGeneration.h"
 #include "feed/FirestoreDB.h"
 #include "platform/Base64.h"
+#include "platform/Cancellation.h"
 #include "platform/Log.h"
 #include "platform/images/PngEncoder.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/UrlPath.h"
 
 #include <QCoroFuture>
@@ -14,6 +16,11 @@
 #include <QtConcurrent>
 
 namespace {
+
+Error cancelled()
+{
+    return Error(QString::fromLatin1(HttpClient::kTransportDomain), HttpClient::Cancelled, QStringLiteral("The request was cancelled."));
+}
 
 // Every picture this route stores is recorded with nsfw set.
 RouteOutcome recordStoredPicture(FirestoreDB &feed, const std::optional<QUrl> &downloadUrl, const QString &prompt,
@@ -78,6 +85,7 @@ QCoro::Task<RouteOutcome> openAI(FirestoreDB &feed, OpenAIRoute::Options options
     prepared.method = "POST";
     prepared.body = serialised;
 
+    prepared.cancellation = request.cancellation;
     const auto answer = co_await NetworkHandler::fetchJSON(std::move(prepared), options.network);
     if (!answer)
         co_return answer.error();
@@ -89,6 +97,9 @@ QCoro::Task<RouteOutcome> openAI(FirestoreDB &feed, OpenAIRoute::Options options
     const std::optional<QByteArray> bytes = co_await unpacking;
     if (!bytes)
         co_return std::optional<QUrl>();
+    // A request called off keeps nothing: the picture is not stored.
+    if (Cancellation::isCancelled(request.cancellation))
+        co_return cancelled();
     if (PngEncoder::hasSignature(*bytes))
         co_return co_await storeReceivedPng(feed, *bytes, options.decoding, request.prompt, request.pattern);
 
@@ -98,6 +109,8 @@ QCoro::Task<RouteOutcome> openAI(FirestoreDB &feed, OpenAIRoute::Options options
     const std::optional<QImage> image = co_await decoding;
     if (!image)
         co_return std::optional<QUrl>();
+    if (Cancellation::isCancelled(request.cancellation))
+        co_return cancelled();
     co_return co_await upload(feed, *image, request.prompt, request.pattern);
 }
 

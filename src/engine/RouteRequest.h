@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class Cancellation;
+
 // The routes a request can take.
 enum class RouteKind { openAI, fal, together };
 
@@ -32,6 +36,8 @@ struct RouteRequest
     PictureShape shape = PictureShape::square;
     // Together: "disable_safety_checker" is sent; fal: "enable_safety_checker" is false.
     bool safetyCheckerOff = false;
+    // Calls the request off: the exchange under way is aborted and nothing more is sent or stored.
+    std::shared_ptr<Cancellation> cancellation;
 
     // The request for a route as remote configuration says now. For Together AI this may ask the
     // first-launch test (only when the premium rule does not already decide).

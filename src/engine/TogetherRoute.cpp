@@ -32,6 +32,7 @@ QCoro::Task<RouteOutcome> together(NetworkHandlerOptions network, RouteRequest r
     prepared.method = "POST";
     prepared.body = body;
 
+    prepared.cancellation = request.cancellation;
     auto answer = co_await NetworkHandler::fetchJSON(std::move(prepared), network);
     if (!answer)
         co_return answer.error();

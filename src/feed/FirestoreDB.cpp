@@ -41,7 +41,7 @@ QCoro::Task<Result<FirestoreDB::StoredPicture>> store(std::shared_ptr<FeedStore>
     co_return FirestoreDB::StoredPicture{name, url.value()};
 }
 
-QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> feedStore, QImage image)
+QCoro::Task<Result<FirestoreDB::StoredPicture>> encodeAndStore(std::shared_ptr<FeedStore> feedStore, QImage image)
 {
     if (!PixelLimit::allows(image.size()) && !image.isNull())
         co_return Error(QString::fromLatin1(FirestoreDB::kErrorDomain), FirestoreDB::PictureTooLarge,
@@ -51,7 +51,12 @@ QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> feedS
     if (png.isEmpty())
         co_return Error(QString::fromLatin1(FirestoreDB::kErrorDomain), FirestoreDB::EncodingFailed,
                         QStringLiteral("The picture could not be encoded as PNG."));
-    auto stored = co_await store(std::move(feedStore), png);
+    co_return co_await store(std::move(feedStore), png);
+}
+
+QCoro::Task<Result<std::optional<QUrl>>> upload(std::shared_ptr<FeedStore> feedStore, QImage image)
+{
+    auto stored = co_await encodeAndStore(std::move(feedStore), std::move(image));
     if (!stored)
         co_return stored.error();
     co_return stored.value().downloadUrl;
@@ -134,6 +139,11 @@ QCoro::Task<Result<std::optional<QUrl>>> FirestoreDB::uploadImage(QImage image)
     return upload(m_store, std::move(image));
 }
 
+QCoro::Task<Result<FirestoreDB::StoredPicture>> FirestoreDB::storeImage(QImage image)
+{
+    return encodeAndStore(m_store, std::move(image));
+}
+
 QCoro::Task<Result<FirestoreDB::StoredPicture>> FirestoreDB::uploadPng(QByteArray png)
 {
     return store(m_store, std::move(png));
@@ -142,11 +152,6 @@ QCoro::Task<Result<FirestoreDB::StoredPicture>> FirestoreDB::uploadPng(QByteArra
 QCoro::Task<Status> FirestoreDB::removePicture(QString objectName)
 {
     return m_store->removeObject(std::move(objectName));
-}
-
-void FirestoreDB::uploadImage(QImage image, UploadCompletion completion)
-{
-    complete(uploadImage(std::move(image)), std::move(completion));
 }
 
 void FirestoreDB::createGeneration(const FeedGeneration &generation)

@@ -29,7 +29,6 @@ public:
     static constexpr int kFeedLimit = 10;
 
     using DeviceIdentifier = std::function<std::optional<QString>()>;
-    using UploadCompletion = std::function<void(std::optional<QUrl>, std::optional<Error>)>;
     using FeedCompletion = std::function<void(std::optional<QList<FeedGeneration>>, std::optional<Error>)>;
 
     explicit FirestoreDB(std::shared_ptr<FeedStore> store, DeviceIdentifier deviceIdentifier = {});
@@ -43,7 +42,6 @@ public:
     // The picture is encoded as PNG off this thread and stored as "generations/<UUID>". The URL is
     // absent (without an error) when the store reported no metadata. A picture over PixelLimit's
     // pixel count fails with PictureTooLarge.
-    void uploadImage(QImage image, UploadCompletion completion);
     QCoro::Task<Result<std::optional<QUrl>>> uploadImage(QImage image);
 
     struct StoredPicture
@@ -51,6 +49,8 @@ public:
         QString objectName; // "generations/<UUID>"
         std::optional<QUrl> downloadUrl; // absent when the store reported no metadata
     };
+    // The same upload, naming the stored object, so that it can be taken back.
+    QCoro::Task<Result<StoredPicture>> storeImage(QImage image);
     // Stores bytes that already are a PNG as they are, like uploadImage otherwise.
     QCoro::Task<Result<StoredPicture>> uploadPng(QByteArray png);
     // Takes a stored picture back (one that turned out to be unusable after it was stored).

@@ -2,15 +2,19 @@
 
 #include "CommandRunner.h"
 #include "fakes/FakeFal.h"
+#include "fakes/FakeFirestore.h"
 #include "fakes/FakeMixpanel.h"
 #include "fakes/FakeOpenAI.h"
 #include "fakes/FakeRemoteConfig.h"
+#include "fakes/FakeStorage.h"
 #include "fakes/FakeTogether.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
+
+#include <csignal>
 
 // `pixovera generate` as a whole process: the send action's order, the last line and exit code.
 class TestGenerateCommand : public QObject
@@ -282,6 +286,44 @@ private slots:
             // The copy the command reported as stored is the one the feed lists.
             QCOMPARE(record.value(QStringLiteral("imageUrl")).toString(), stored);
         }
+    }
+
+    // Ctrl+C once the service has the request: the request is called off, nothing reaches the file
+    // store or the feed, the cancel is tracked, and the exit status is the shell's for SIGINT.
+    void interruptCancels()
+    {
+        FakeFirestore firestore;
+        FakeStorage storage;
+        QProcessEnvironment environment = installation();
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_STORAGE_BUCKET"), QStringLiteral("demo-pixovera.appspot.com"));
+        environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), firestore.baseUrl().authority());
+        environment.insert(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"), storage.baseUrl().authority());
+        m_together.answerWith(FakeResponse::hang());
+        m_together.clearRequests();
+        qsizetype seen = m_mixpanel.appEvents().size();
+
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(PIXOVERA_BINARY), {QStringLiteral("generate"), QStringLiteral("--style"),
+                                                        QStringLiteral("Watercolor"), QStringLiteral("a lighthouse")});
+        QVERIFY(process.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return !m_together.generations().isEmpty(); }, 30000));
+        QCOMPARE(::kill(pid_t(process.processId()), SIGINT), 0);
+        QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000));
+        m_together.answerWith(FakeTogether::Answer::Url);
+
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 130, qPrintable(out + QString::fromUtf8(process.readAllStandardError())));
+        QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList{QStringLiteral("cancelled")});
+        QVERIFY(storage.requests().isEmpty());
+        QVERIFY(firestore.requests().isEmpty());
+        const QList<QJsonObject> events = m_mixpanel.appEventsSince(seen);
+        QCOMPARE(FakeMixpanel::names(events),
+                 (QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Generation Cancelled")}));
+        QCOMPARE(FakeMixpanel::properties(events.last()).value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
+        QVERIFY(FakeMixpanel::properties(events.last()).contains(QStringLiteral("elapsedSeconds")));
     }
 
     // Prompts, identifiers and reports are the user's alone: every folder and file the commands leave

@@ -68,6 +68,7 @@ private slots:
         row(E::successfulGeneration, "Successful Generation");
         row(E::generationFailed, "Generation Failed");
         row(E::generationFailedContentWarning, "Generation Failed - Content Warning");
+        row(E::generationCancelled, "Generation Cancelled");
         row(E::runAgainGenerationPressed, "Run Again Generation Pressed");
         row(E::improveGenerationPressed, "Improve Generation Pressed");
         row(E::saveGenerationPressed, "Save Generation Pressed");

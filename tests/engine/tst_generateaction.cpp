@@ -37,8 +37,6 @@ class TestGenerateAction : public QObject
     std::unique_ptr<ImageDownloader> m_downloader;
     std::unique_ptr<GeneratorViewModel> m_coordinator;
     std::unique_ptr<GenerateAction> m_action;
-    Subscription m_results;
-    QObject m_receiver;
 
     static void setCap(const QString &cap)
     {
@@ -94,11 +92,6 @@ private slots:
         services.endpoints.together = m_together.baseUrl().toString();
         m_coordinator = std::make_unique<GeneratorViewModel>(services);
         m_action = std::make_unique<GenerateAction>(*m_coordinator, *m_tracker);
-        // As the screen reacts to a generated result.
-        m_results = m_coordinator->currentGeneration.subscribe(&m_receiver, [this](const std::optional<Generation> &value) {
-            if (value && value->generationType == GenerationType::generated)
-                m_action->generationSucceeded(*value);
-        });
         m_together.answerWith(FakeTogether::Answer::Url);
         m_together.clearRequests();
         setCap(QStringLiteral("200"));
@@ -107,7 +100,6 @@ private slots:
 
     void cleanup()
     {
-        m_results.cancel();
         m_action.reset();
         m_coordinator.reset();
     }
@@ -216,7 +208,6 @@ private slots:
         QCOMPARE(m_action->send(StyleCatalogue::patternAt(0), QStringLiteral("a boat"), QStringLiteral("a boat")),
                  GenerateAction::Outcome::started);
         QVERIFY(m_preferences->object(QStringLiteral("generationReservations")).isValid());
-        m_results.cancel();
         m_action.reset();
         QVERIFY(!m_preferences->object(QStringLiteral("generationReservations")).isValid());
         finish();

@@ -190,7 +190,7 @@ FakeResponse FakeStorage::upload(const RecordedRequest &request, const QString &
         m_objects = before;
         return error(503, QStringLiteral("The object could not be stored."));
     }
-    return FakeResponse::json(metadata(object, m_tokens == Tokens::Everywhere));
+    return FakeResponse::json(metadata(object, m_tokens == Tokens::Everywhere)).after(m_uploadDelay);
 }
 
 FakeResponse FakeStorage::get(const RecordedRequest &request)

@@ -3,6 +3,8 @@
 #include "fakes/FakeHttpServer.h"
 
 #include <QList>
+
+#include <chrono>
 #include <QString>
 
 #include <optional>
@@ -35,6 +37,8 @@ public:
 
     // Replaces the upload answer (error statuses, no metadata, garbage, hangs).
     void answerUploadsWith(std::optional<FakeResponse> response);
+    // Keeps each upload at once but answers it only after this wait.
+    void delayUploadAnswers(std::chrono::milliseconds delay) { m_uploadDelay = delay; }
     // Where metadata answers carry the download tokens.
     enum class Tokens { Everywhere, NotInUploadAnswers, Nowhere };
     void setDownloadTokens(Tokens tokens);
@@ -55,6 +59,7 @@ private:
 
     QList<Object> m_objects;
     std::optional<FakeResponse> m_uploadOverride;
+    std::chrono::milliseconds m_uploadDelay{0};
     Tokens m_tokens = Tokens::Everywhere;
     qint64 m_generation = 1700000000000000;
     QString m_stateDirectory;

@@ -179,14 +179,10 @@ private slots:
         const QImage image = picture(Qt::darkCyan);
         QList<QUrl> urls;
         for (int i = 0; i < 2; ++i) {
-            int calls = 0;
-            backend.db().uploadImage(image, [&](std::optional<QUrl> url, std::optional<Error> error) {
-                ++calls;
-                QVERIFY2(!error, qPrintable(error ? error->describe() : QString()));
-                QVERIFY(url);
-                urls.append(*url);
-            });
-            QTRY_COMPARE(calls, 1);
+            const auto uploaded = waitForTask(backend.db().uploadImage(image));
+            QVERIFY2(uploaded, qPrintable(uploaded ? QString() : uploaded.error().describe()));
+            QVERIFY(uploaded.value());
+            urls.append(*uploaded.value());
         }
         QCOMPARE(urls.size(), 2);
         QVERIFY(urls.at(0) != urls.at(1));
@@ -279,21 +275,8 @@ private slots:
             QVERIFY(log.contains(QStringLiteral("error getting posts: ") + answer.error->describe()));
         }
 
-        int calls = 0;
-        std::optional<QUrl> url;
-        std::optional<Error> error;
-        backend.db().uploadImage(picture(Qt::red), [&](std::optional<QUrl> u, std::optional<Error> e) {
-            ++calls;
-            url = u;
-            error = e;
-        });
-        QTRY_COMPARE(calls, 1);
-        QVERIFY(!url);
-        QVERIFY(error);
-
-        // Completions are called exactly once.
-        QTest::qWait(50);
-        QCOMPARE(calls, 1);
+        const auto uploaded = waitForTask(backend.db().uploadImage(picture(Qt::red)));
+        QVERIFY(!uploaded);
     }
 
     // Over 4096 × 4096 pixels a picture is refused before it is converted, encoded or sent.

@@ -58,19 +58,11 @@ private slots:
         FeedBackendFixture backend(Kind::Firebase);
         backend.storage()->answerUploadsWith(FakeResponse::raw("", 200, "application/json"));
         LogCapture log;
-        int calls = 0;
-        std::optional<QUrl> url;
-        std::optional<Error> error;
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::blue);
-        backend.db().uploadImage(image, [&](std::optional<QUrl> u, std::optional<Error> e) {
-            ++calls;
-            url = u;
-            error = e;
-        });
-        QTRY_COMPARE(calls, 1);
-        QVERIFY(!url);
-        QVERIFY(!error);
+        const auto uploaded = waitForTask(backend.db().uploadImage(image));
+        QVERIFY(uploaded);
+        QVERIFY(!uploaded.value());
         QCOMPARE(log.lines(), QStringList{QStringLiteral("could not get metadata")});
     }
 

@@ -96,11 +96,9 @@ public:
 
         feed = std::make_unique<FirestoreDB>(std::make_shared<EmbeddedFeedStore>(m_folder.filePath(QStringLiteral("feed"))));
         downloader = std::make_unique<ImageDownloader>();
-        for (const FakeHttpServer *fake : std::initializer_list<const FakeHttpServer *>{&together, &fal}) {
+        // The result view shows pictures through the coordinator's downloader.
+        for (const FakeHttpServer *fake : std::initializer_list<const FakeHttpServer *>{&together, &fal})
             downloader->policy().allowOrigin(fake->baseUrl());
-            // The result view shows pictures through the shared downloader.
-            ImageDownloader::shared().policy().allowOrigin(fake->baseUrl());
-        }
         fal.setQueuedPolls(0);
         fal.setProgressPolls(0);
 

@@ -208,9 +208,11 @@ private slots:
         QCOMPARE(screen.generate(QStringLiteral("a lighthouse")), GeneratorStatus::success);
         GeneratorView *view = screen.resultView();
         QTRY_COMPARE_WITH_TIMEOUT(view->captionTextView->text(), quoted(QStringLiteral("a lighthouse")), kWaitMs);
-        // Asked for twice: once by the storing step, once for the screen.
-        QTRY_COMPARE_WITH_TIMEOUT(services().together.requestsTo(missing.path()).size(), 2, kWaitMs);
+        // Asked for by the storing step and for the screen, through the downloader they share (which
+        // joins the two when they overlap).
+        QTRY_VERIFY_WITH_TIMEOUT(!services().together.requestsTo(missing.path()).isEmpty(), kWaitMs);
         QVERIFY(tryWaitForTask(screen.coordinator().storingSettled(10s), 15000).value_or(false));
+        QVERIFY(services().together.requestsTo(missing.path()).size() <= 2);
         Screen::settle();
         QVERIFY(!view->photoImageView->hasImage());
         QVERIFY(view->exportButtonView->isVisible());

@@ -4,6 +4,8 @@
 #include "ui/generator/HapticCarousel.h"
 #include "ui/generator/ScaledCenterCarouselPaginator.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QClipboard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -682,6 +684,74 @@ private slots:
         QCOMPARE(next.generate(QStringLiteral("a second lighthouse")), GeneratorStatus::success);
         QCOMPARE(log.lines().count(QStringLiteral("uploading generation")), storing ? 2 : 1);
         QVERIFY(!log.lines().contains(QStringLiteral("failed to generate image")));
+    }
+
+    // While the picture is made the prompt stays editable; Escape, or the Cancel button under the
+    // spinner (clicked or pressed from the keyboard), calls the request off: the screen is as before
+    // the send, with the prompt's text kept and no alert.
+    void cancelWhileGenerating_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape in the prompt") << "escape";
+        QTest::newRow("Cancel clicked") << "click";
+        QTest::newRow("Cancel from the keyboard") << "keyboard";
+    }
+
+    void cancelWhileGenerating()
+    {
+        QFETCH(QString, how);
+        Screen screen(services());
+        QVERIFY(screen.exposed);
+        services().together.answerWith(FakeResponse::hang());
+        services().takeEvents();
+        const std::optional<Generation> before = screen.generation();
+        screen.type(QStringLiteral("a lighthouse"));
+        screen.pressSend();
+        QTRY_COMPARE_WITH_TIMEOUT(services().together.generations().size(), 1, kWaitMs);
+        Screen::settle();
+        QCOMPARE(screen.status(), GeneratorStatus::loading);
+        QVERIFY(screen.resultView()->isLoadingShown());
+
+        QVERIFY(screen.textView()->isEnabled() && !screen.textView()->isReadOnly());
+        QTest::keyClicks(screen.textView(), QStringLiteral(" at dusk"));
+        QCOMPARE(screen.inputBar()->text(), QStringLiteral("a lighthouse at dusk"));
+
+        QAbstractButton *cancel = screen.resultView()->cancelButton;
+        QVERIFY(cancel->isVisible());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(cancel);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Cancel generation"));
+        QVERIFY(accessible->state().focusable);
+        QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        if (how == QStringLiteral("escape")) {
+            QTest::keyClick(screen.textView(), Qt::Key_Escape);
+        } else if (how == QStringLiteral("click")) {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            cancel->setFocus(Qt::TabFocusReason);
+            QVERIFY(cancel->hasFocus());
+            QTest::keyClick(cancel, Qt::Key_Space);
+        }
+        Screen::settle();
+
+        QCOMPARE(screen.status(), GeneratorStatus::canceled);
+        QCOMPARE(screen.generation(), before);
+        QCOMPARE(screen.inputBar()->text(), QStringLiteral("a lighthouse at dusk"));
+        QVERIFY(!screen.resultView()->isLoadingShown());
+        QVERIFY(!cancel->isVisible());
+        QVERIFY(!screen.inputBar()->isSpinning());
+        QVERIFY(screen.inputBar()->isSendEnabled());
+        QVERIFY(screen.textView()->hasFocus());
+        QCOMPARE(screen.resultView()->captionTextView->text(), QLatin1Char('"') + before->prompt + QLatin1Char('"'));
+        QVERIFY(!qobject_cast<AlertController *>(screen.screen->topMostViewController()));
+        QCOMPARE(Services::names(services().takeEvents()),
+                 (QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Generation Cancelled")}));
+        // Escape with nothing running does nothing.
+        QTest::keyClick(screen.textView(), Qt::Key_Escape);
+        QVERIFY(services().takeEvents().isEmpty());
+        services().together.answerWith(FakeTogether::Answer::Url);
     }
 };
 

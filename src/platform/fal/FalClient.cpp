@@ -1,5 +1,6 @@
 #include "platform/fal/FalClient.h"
 
+#include "platform/Cancellation.h"
 #include "platform/fal/FalWire.h"
 #include "platform/net/HttpClient.h"
 
@@ -38,7 +39,7 @@ std::chrono::milliseconds remainingOf(const QDeadlineTimer &deadline)
 // One exchange with the queue whose answer must be a JSON object with a 2xx status. A time-out that
 // the overall deadline imposed is reported as the client's time-out.
 QCoro::Task<Result<QJsonObject>> exchange(FalClientConfig config, QUrl url, QByteArray verb, QByteArray body,
-                                          QDeadlineTimer deadline)
+                                          QDeadlineTimer deadline, std::shared_ptr<Cancellation> cancellation = {})
 {
     QNetworkRequest request(url);
     request.setRawHeader("Authorization", "Key " + config.credentials.reveal().toUtf8());
@@ -50,7 +51,7 @@ QCoro::Task<Result<QJsonObject>> exchange(FalClientConfig config, QUrl url, QByt
     const auto remaining = remainingOf(deadline);
     const HttpClient::Options limits{std::min(config.requestTimeout, remaining), remaining, config.maxBodyBytes};
 
-    auto answer = co_await HttpClient::send(request, verb, body, limits);
+    auto answer = co_await HttpClient::send(request, verb, body, limits, std::move(cancellation));
     if (!answer) {
         if (isTransportTimeout(answer.error()) && remaining <= config.requestTimeout)
             co_return timedOut();
@@ -80,7 +81,7 @@ QCoro::Task<Result<QJsonObject>> run(FalClientConfig config, QString modelId, QJ
         co_return falError(FalClient::InvalidURL, "Invalid URL");
 
     const QByteArray body = QJsonDocument(input).toJson(QJsonDocument::Compact);
-    auto submitted = co_await exchange(config, FalWire::endpoint(*base, modelId), "POST", body, deadline);
+    auto submitted = co_await exchange(config, FalWire::endpoint(*base, modelId), "POST", body, deadline, options.cancellation);
     if (!submitted)
         co_return submitted.error();
     const auto urls = FalWire::requestUrls(*base, app, submitted.value());
@@ -94,9 +95,10 @@ QCoro::Task<Result<QJsonObject>> run(FalClientConfig config, QString modelId, QJ
         statusUrl.setQuery(query);
     }
     for (;;) {
-        auto status = co_await exchange(config, statusUrl, "GET", QByteArray(), deadline);
+        auto status = co_await exchange(config, statusUrl, "GET", QByteArray(), deadline, options.cancellation);
         if (!status) {
-            if (status.error().code() == FalClient::TimedOut && status.error().domain() == QString::fromLatin1(FalClient::kErrorDomain))
+            if ((status.error().code() == FalClient::TimedOut && status.error().domain() == QString::fromLatin1(FalClient::kErrorDomain))
+                || Cancellation::isCancelled(options.cancellation))
                 cancel(config, urls->cancel);
             co_return status.error();
         }
@@ -106,12 +108,17 @@ QCoro::Task<Result<QJsonObject>> run(FalClientConfig config, QString modelId, QJ
         if (update && update->kind == FalQueueUpdate::Kind::Completed)
             break;
         co_await QCoro::sleepFor(std::min(options.pollInterval, remainingOf(deadline)));
+        if (Cancellation::isCancelled(options.cancellation)) {
+            cancel(config, urls->cancel);
+            co_return Error(QString::fromLatin1(HttpClient::kTransportDomain), HttpClient::Cancelled,
+                            QStringLiteral("The request was cancelled."));
+        }
         if (deadline.hasExpired()) {
             cancel(config, urls->cancel);
             co_return timedOut();
         }
     }
-    co_return co_await exchange(config, urls->response, "GET", QByteArray(), deadline);
+    co_return co_await exchange(config, urls->response, "GET", QByteArray(), deadline, options.cancellation);
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+
+class Cancellation;
 
 // Settings of a fal queue client.
 struct FalClientConfig
@@ -29,6 +32,9 @@ struct FalSubscribeOptions
     std::chrono::milliseconds timeout = std::chrono::seconds(180); // from submission to result
     bool logs = true;
     std::function<void(const FalQueueUpdate &)> onQueueUpdate;
+    // Cancelling it stops the waiting (the subscription fails with the transport's Cancelled) and
+    // asks the queue to drop the request.
+    std::shared_ptr<Cancellation> cancellation;
 };
 
 // A client of the fal model queue: submits a request for a model, polls its status until it has

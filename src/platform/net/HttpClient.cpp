@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/Cancellation.h"
 #include "platform/net/ReplyBody.h"
 
 #include <QCoreApplication>
@@ -83,13 +84,16 @@ QNetworkAccessManager &manager()
     return *workerManagers.localData();
 }
 
-QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QByteArray body, Options options)
+QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QByteArray body, Options options,
+                                   std::shared_ptr<Cancellation> cancellation)
 {
+    if (Cancellation::isCancelled(cancellation))
+        co_return transportError(Cancelled, "The request was cancelled.");
     request.setTransferTimeout(0); // our own timers below tell a time-out from a cancel
     OwnedReply reply(manager().sendCustomRequest(request, verb, body));
     QNetworkReply *raw = reply.get();
 
-    enum class Abort { None, TimedOut, TooLarge };
+    enum class Abort { None, TimedOut, TooLarge, Cancelled };
     auto abortReason = std::make_shared<Abort>(Abort::None);
     // The first reason to stop is the one reported.
     auto abortLater = [raw, abortReason](Abort reason) {
@@ -108,6 +112,8 @@ QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QBy
     QObject::connect(totalTimer, &QTimer::timeout, raw, [abortLater] { abortLater(Abort::TimedOut); });
     idleTimer->start();
     totalTimer->start();
+    if (cancellation)
+        QObject::connect(cancellation.get(), &Cancellation::cancelled, raw, [abortLater] { abortLater(Abort::Cancelled); });
 
     const qint64 cap = options.maxBodyBytes;
     const auto received = ReplyBody::collect(raw, cap, [abortLater] { abortLater(Abort::TooLarge); });
@@ -124,6 +130,8 @@ QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QBy
         co_return transportError(TimedOut, "The request timed out.");
     if (*abortReason == Abort::TooLarge)
         co_return transportError(TooLarge, "The response exceeds the maximum size.");
+    if (*abortReason == Abort::Cancelled)
+        co_return transportError(Cancelled, "The request was cancelled.");
 
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();

@@ -10,7 +10,9 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <memory>
 
+class Cancellation;
 class QNetworkAccessManager;
 
 // One HTTP exchange with the limits every request of ours carries: an idle time-out, a time-out
@@ -54,8 +56,9 @@ enum TransportCode {
 
 // Sends the request; the answer is any HTTP response, whatever its status, or a transport error.
 // Error texts never include the URL (its query may hold an API key).
+// Cancelling `cancellation` aborts the exchange, which then fails with Cancelled.
 QCoro::Task<Result<Response>> send(QNetworkRequest request, QByteArray verb, QByteArray body = {},
-                                   Options options = {});
+                                   Options options = {}, std::shared_ptr<Cancellation> cancellation = {});
 
 // The calling thread's network access manager (one per thread, as Qt requires).
 QNetworkAccessManager &manager();

@@ -63,7 +63,7 @@ QCoro::Task<Result<HttpClient::Response>> exchange(NetworkHandler::PreparedReque
     if (!isHttp(prepared.request.url()))
         co_return unsupportedURLError();
     const HttpClient::Options transfer = transferOptions(prepared.request, options);
-    co_return co_await HttpClient::send(guarded(prepared.request), prepared.method, prepared.body, transfer);
+    co_return co_await HttpClient::send(guarded(prepared.request), prepared.method, prepared.body, transfer, prepared.cancellation);
 }
 
 struct Parsed

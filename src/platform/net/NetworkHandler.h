@@ -14,7 +14,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class Cancellation;
 
 // Limits of one NetworkHandler call.
 struct NetworkHandlerOptions
@@ -49,6 +52,8 @@ public:
         QNetworkRequest request;
         QByteArray method = "GET";
         QByteArray body;
+        // Cancelling it aborts the exchange under way.
+        std::shared_ptr<Cancellation> cancellation;
     };
 
     // Sends the request and answers the parsed JSON (an object or an array). Transport failures come

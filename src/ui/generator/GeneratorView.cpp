@@ -59,6 +59,7 @@ GeneratorView::GeneratorView(QWidget *parent)
     , shareButton(new RoundedButton(Localization::text("Share ⌘"), {}, {}, this))
     , exportButtonView(new QWidget(this))
     , loadingLabel(new QLabel(this))
+    , cancelButton(new RoundedButton(Localization::text("Cancel"), Qt::black, Qt::white, this))
     , m_layout(new QVBoxLayout(this))
     , m_sideColumn(new QWidget(this))
 {
@@ -109,6 +110,14 @@ GeneratorView::GeneratorView(QWidget *parent)
     });
     loadingLabel->setFont(Fonts::system(21, QFont::Bold));
     loadingLabel->hide();
+
+    cancelButton->setTitleFont(Fonts::system(15, QFont::Bold));
+    cancelButton->setCornerRadius(8);
+    cancelButton->setBorder(Qt::black, 2);
+    cancelButton->setAccessibleName(Localization::text("Cancel generation"));
+    cancelButton->setToolTip(Localization::text("Stop making this picture (Esc)"));
+    connect(cancelButton, &RoundedButton::clicked, this, &GeneratorView::cancelGeneration);
+    cancelButton->hide();
 
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -179,7 +188,7 @@ void GeneratorView::showGeneration(const Generation &generation)
         photoImageView->clear();
         if (generation.imageUrl) {
             QPointer<ImageView> view(photoImageView);
-            m_pictureLoad = ImageDownloader::shared().load(*generation.imageUrl, ImageDownloader::Priority::High, this,
+            m_pictureLoad = generatorViewModel->downloader().load(*generation.imageUrl, ImageDownloader::Priority::High, this,
                                                            [view](std::optional<QImage> image) {
                                                                // A picture that does not load stays empty.
                                                                if (view && image)
@@ -230,6 +239,8 @@ void GeneratorView::showLoadingState()
     activityIndicator->startAnimating();
     loadingLabel->show();
     loadingLabel->raise();
+    cancelButton->show();
+    cancelButton->raise();
 }
 
 void GeneratorView::endLoadingState()
@@ -239,6 +250,13 @@ void GeneratorView::endLoadingState()
     activityIndicator->stopAnimating();
     activityIndicator->hide();
     loadingLabel->hide();
+    // The keys stay in the screen when the button they were on goes.
+    const bool hadFocus = cancelButton->hasFocus();
+    cancelButton->hide();
+    if (hadFocus) {
+        if (auto *screen = qobject_cast<GeneratorViewController *>(ViewController::nearest(this)))
+            screen->focusPrompt();
+    }
 }
 
 void GeneratorView::placeLoadingViews()
@@ -248,6 +266,8 @@ void GeneratorView::placeLoadingViews()
         activityIndicator->move(centre.x() - 20, centre.y() - 15 - 20);
     loadingLabel->setGeometry(centre.x() - 100, centre.y() + 45 - 25, 200, 50);
     fitLoadingLabel();
+    const int cancelWidth = std::max(100, cancelButton->sizeHint().width() + 24);
+    cancelButton->setGeometry(centre.x() - cancelWidth / 2, centre.y() + 45 + 25 + 8, cancelWidth, 34);
 }
 
 void GeneratorView::fitLoadingLabel()
@@ -411,6 +431,12 @@ void GeneratorView::saveImage()
         origin.source = generation.imageUrl.value_or(QUrl());
     }
     PictureActions::save(photoImageView->image(), origin, ViewController::nearest(this));
+}
+
+void GeneratorView::cancelGeneration()
+{
+    if (auto *screen = qobject_cast<GeneratorViewController *>(ViewController::nearest(this)))
+        screen->cancelGeneration();
 }
 
 void GeneratorView::shareImage()

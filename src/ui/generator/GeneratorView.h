@@ -43,11 +43,14 @@ public:
     RoundedButton *shareButton;
     QWidget *exportButtonView;
     QLabel *loadingLabel;
+    // Under the spinner while a generation runs: calls it off.
+    RoundedButton *cancelButton;
 
     void runAgain();
     void improveImage();
     void saveImage();
     void shareImage();
+    void cancelGeneration();
 
     // The six loading messages, used as they stand.
     static QStringList loadingMessages();

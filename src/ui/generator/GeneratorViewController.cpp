@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -121,16 +122,19 @@ void GeneratorViewController::viewDidLoad()
     });
 
     QPointer<GeneratorViewController> self(this);
+    // Whether a value was put back by a cancel is known only as it is published.
     cancellable = generatorViewModel.currentGeneration.subscribe(this, [self](const std::optional<Generation> &value) {
-        Dispatch::onQueue(self, [self, value] {
+        const bool restored = self && self->generatorViewModel.isRestoring();
+        Dispatch::onQueue(self, [self, value, restored] {
             if (self)
-                self->onGeneration(value);
+                self->onGeneration(value, restored);
         });
     });
     statusCancellable = generatorViewModel.generatorStatus.subscribe(this, [self](const GeneratorStatus &status) {
-        Dispatch::onQueue(self, [self, status] {
+        const bool restored = self && self->generatorViewModel.isRestoring();
+        Dispatch::onQueue(self, [self, status, restored] {
             if (self)
-                self->onStatus(status);
+                self->onStatus(status, restored);
         });
     });
     generatorView->generatorViewModel = &generatorViewModel;
@@ -376,8 +380,15 @@ void GeneratorViewController::resetInputBar()
     promptInputBar->setPlaceholder(placeholders.at(QRandomGenerator::global()->bounded(int(placeholders.size()))));
 }
 
-void GeneratorViewController::onStatus(GeneratorStatus status)
+void GeneratorViewController::onStatus(GeneratorStatus status, bool restored)
 {
+    if (restored) {
+        const bool loading = status == GeneratorStatus::loading;
+        promptInputBar->setSendEnabled(!loading);
+        if (!loading)
+            promptInputBar->stopSpinner();
+        return;
+    }
     switch (status) {
     case GeneratorStatus::loading:
         promptInputBar->setSendEnabled(false);
@@ -404,11 +415,10 @@ void GeneratorViewController::onStatus(GeneratorStatus status)
     }
 }
 
-void GeneratorViewController::onGeneration(const std::optional<Generation> &generation)
+void GeneratorViewController::onGeneration(const std::optional<Generation> &generation, bool restored)
 {
-    if (!generation || generation->generationType != GenerationType::generated)
+    if (restored || !generation || generation->generationType != GenerationType::generated)
         return;
-    m_action->generationSucceeded(*generation);
     resetInputBar();
     ReviewManager::shared().requestReviewAfterGeneration();
 }
@@ -431,6 +441,32 @@ void GeneratorViewController::generate(const QString &text)
         showHighTrafficWarning();
     else if (outcome == GenerateAction::Outcome::flagged)
         showContentAlert();
+}
+
+void GeneratorViewController::cancelGeneration()
+{
+    // Only a request the screen shows as running: a finished one's storing is not the user's to stop.
+    if (generatorViewModel.generatorStatus.value() != GeneratorStatus::loading)
+        return;
+    m_action->cancel();
+    focusPrompt();
+}
+
+void GeneratorViewController::focusPrompt()
+{
+    if (promptInputBar)
+        promptInputBar->focusTextView();
+}
+
+void GeneratorViewController::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && generatorViewModel.generatorStatus.value() == GeneratorStatus::loading && !PresentationLayer::isCovered(this)) {
+        cancelGeneration();
+        event->accept();
+        return;
+    }
+    ViewController::keyPressEvent(event);
 }
 
 void GeneratorViewController::paginatorDidSelectItem(HapticCarousel *, int index)

@@ -67,6 +67,10 @@ public:
 
     // The generate action with the text the send button handed over.
     void generate(const QString &text);
+    // Escape and the Cancel button under the spinner: calls off the generation under way. The prompt
+    // keeps its text, so the user can change it and send again.
+    void cancelGeneration();
+    void focusPrompt();
     void resetInputBar();
 
     // The four placeholders a reset picks from, looked up.
@@ -94,6 +98,7 @@ protected:
     void viewDidAppear() override;
     void viewWillDisappear() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void prefetchPictures();
@@ -103,8 +108,9 @@ private:
     // The desktop class's arrangement for the page's present size: two columns from kTwoColumnsFrom
     // points of width, one below, the picture never higher than the page allows.
     void arrangeForDesktop();
-    void onStatus(GeneratorStatus status);
-    void onGeneration(const std::optional<Generation> &generation);
+    // `restored`: a cancel put back the value from before the request; it is no outcome to react to.
+    void onStatus(GeneratorStatus status, bool restored);
+    void onGeneration(const std::optional<Generation> &generation, bool restored);
     void tagPressed(const QString &text);
     void highlightTag(const QString &text);
     void showHighTrafficWarning();

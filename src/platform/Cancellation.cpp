@@ -1,0 +1,9 @@
+#include "platform/Cancellation.h"
+
+void Cancellation::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    Q_EMIT cancelled();
+}
