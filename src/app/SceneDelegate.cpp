@@ -4,6 +4,8 @@
 #include "app/AnimatedTabBarController.h"
 #include "app/AppDelegate.h"
 #include "app/AppLifecycle.h"
+#include "app/PictureDropTarget.h"
+#include "app/ScreenRoutes.h"
 #include "config/Preferences.h"
 #include "config/RemoteConfigManager.h"
 #include "engagement/ReviewManager.h"
@@ -52,6 +54,12 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
     };
     tabs->addTab(feed, Localization::text("Feed"), QStringLiteral("tab.feed"));
     tabs->addTab(generator, Localization::text("Create"), QStringLiteral("tab.generate"));
+    ScreenRoutes::connectRunAgain(*tabs, *feed, *generator);
+    new PictureDropTarget(m_window, [tabs = QPointer<AnimatedTabBarController>(tabs), screen = QPointer<GeneratorViewController>(generator)](
+                                        const DroppedPicture::Reuse &picture) {
+        if (tabs && screen)
+            ScreenRoutes::reuseOnGenerator(*tabs, *screen, picture.prompt, picture.style);
+    });
 
     ReviewManager::shared().setPresenter(&m_reviewPresenter);
     m_window->setRootViewController(tabs);

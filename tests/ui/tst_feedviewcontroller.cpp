@@ -8,18 +8,17 @@
 #include "feed/FeedBackendFixture.h"
 #include "platform/Haptics.h"
 #include "platform/widgets/BottomPanelPresentation.h"
-#include "platform/widgets/InputBar.h"
 #include "platform/widgets/RefreshControl.h"
 #include "platform/widgets/TabBarController.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/Window.h"
+#include "platform/widgets/ImageView.h"
 #include "ui/common/CaptionView.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "ui/feed/FeedViewController.h"
 #include "ui/generator/AnimatedSegmentControl.h"
-#include "ui/generator/GeneratorViewController.h"
 
 #include <QCoroTask>
 #include <QLabel>
@@ -474,27 +473,22 @@ private slots:
         QCOMPARE(log.lines(), QStringList{QStringLiteral("⚠️ Warning: Index 3 out of bounds for 0 items")});
     }
 
-    void runAgainWritesThePromptOnTheGeneratorTab()
+    void runAgainAsksForThePromptOnTheGenerator()
     {
         FeedBackendFixture backend(Kind::Embedded);
         backend.plant(feedFields(QStringLiteral("A red fox in the snow"), minute(1), QStringLiteral("SOMEBODY-ELSE")));
-        auto *generator = new GeneratorViewController;
-        FeedTab tab(backend, generator);
+        FeedTab tab(backend);
         QTRY_VERIFY(tab.settled());
         QCOMPARE(tab.rows(), 1);
-        generator->loadViewIfNeeded();
-        generator->paginatorDidSelectItem(generator->hapticCarousel, 4);
-        generator->generatorViewModel.generatorMode = GeneratorMode::improve;
         QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
         const qsizetype before = m_mixpanel->acceptedEvents().size();
+        QSignalSpy asked(tab.feed, &FeedViewController::runAgainRequested);
 
         tab.card(0)->regeneratorButton->click();
-        QCOMPARE(tab.tabs->selectedIndex(), 1);
-        QVERIFY(generator->isVisible());
-        QCOMPARE(generator->promptInputBar->text(), QStringLiteral("A red fox in the snow"));
-        QCOMPARE(generator->generatorViewModel.generatorMode, GeneratorMode::generation);
-        QCOMPARE(generator->selectedIndex, 4); // the style stays
-        QTRY_VERIFY(generator->promptInputBar->textView()->hasFocus());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("A red fox in the snow"));
+        // The feed switches nothing itself: the shell decides where the generator is.
+        QCOMPARE(tab.tabs->selectedIndex(), 0);
 
         QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
         const QList<QJsonObject> events = m_mixpanel->acceptedEvents().mid(before);
@@ -504,27 +498,6 @@ private slots:
                 pressed = event.value(QStringLiteral("properties")).toObject();
         QCOMPARE(pressed.value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
         QCOMPARE(pressed.value(QStringLiteral("prompt")).toString(), QStringLiteral("A red fox in the snow"));
-    }
-
-    void runAgainWithAnEndlessPromptTakesItsStart()
-    {
-        // One long word: laid out as it came, it would hold the window for minutes.
-        const QString endless(1'000'000, QLatin1Char('w'));
-        FeedBackendFixture backend(Kind::Embedded);
-        backend.plant(feedFields(endless, minute(1), QStringLiteral("SOMEBODY-ELSE")));
-        auto *generator = new GeneratorViewController;
-        FeedTab tab(backend, generator);
-        QTRY_VERIFY(tab.settled());
-        QCOMPARE(tab.rows(), 1);
-        QCOMPARE(tab.card(0)->feedGeneration->prompt.size(), endless.size());
-
-        tab.card(0)->regeneratorButton->click();
-        QCOMPARE(tab.tabs->selectedIndex(), 1);
-        QCOMPARE(generator->promptInputBar->text(), endless.left(4000));
-        QTRY_VERIFY(generator->promptInputBar->textView()->hasFocus());
-        // The bar still grows to its five lines and no further.
-        QVERIFY(generator->promptInputBar->height() > InputBar::kRestingHeight);
-        QVERIFY(generator->promptInputBar->height() < tab.window.height() / 2);
     }
 
     void keyboardRefreshesAndScrolls()
@@ -556,6 +529,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.feed->feedbackButton));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+        // The picture first: its menu opens from the keys.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->photoImageView));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->regeneratorButton));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -563,7 +539,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->shareButton));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(1)->regeneratorButton));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(1)->photoImageView));
         QTRY_VERIFY(table->visibleCells().contains(tab.card(1)));
     }
 };

@@ -13,6 +13,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/common/PictureActions.h"
+#include "ui/common/PictureMenu.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/generator/GeneratorViewController.h"
 
@@ -112,6 +113,15 @@ GeneratorView::GeneratorView(QWidget *parent)
     m_layout->addSpacing(8);
     // Samples and the idle screen show no actions; hidden, the row takes no room, as in a stack.
     exportButtonView->hide();
+
+    pictureMenu = new PictureMenu(
+        photoImageView, [this] { return PictureMenu::Content{photoImageView->image(), origin()}; },
+        [this] {
+            // The menu offers what the buttons offer, when they do.
+            if (exportButtonView->isHidden())
+                return PictureMenu::Actions{};
+            return PictureMenu::Actions{[this] { saveImage(); }, [this] { shareImage(); }, [this] { runAgain(); }};
+        });
 }
 
 GeneratorView::~GeneratorView() = default;
@@ -314,11 +324,8 @@ void GeneratorView::improveImage()
         screen->showImprovePlaceholder();
 }
 
-void GeneratorView::saveImage()
+PictureActions::Origin GeneratorView::origin() const
 {
-    if (!photoImageView->hasImage())
-        return;
-    Analytics::track(AnalyticsEvents::saveGenerationPressed);
     PictureActions::Origin origin;
     if (generatorViewModel && generatorViewModel->currentGeneration.value()) {
         const Generation &generation = *generatorViewModel->currentGeneration.value();
@@ -327,7 +334,20 @@ void GeneratorView::saveImage()
         origin.model = generation.model.value_or(QString());
         origin.source = generation.imageUrl.value_or(QUrl());
     }
-    PictureActions::save(photoImageView->image(), origin, ViewController::nearest(this));
+    return origin;
+}
+
+void GeneratorView::saveImage()
+{
+    if (!photoImageView->hasImage())
+        return;
+    Analytics::track(AnalyticsEvents::saveGenerationPressed);
+    const QImage shown = photoImageView->image();
+    PictureActions::save(shown, origin(), ViewController::nearest(this),
+                         [menu = QPointer<PictureMenu>(pictureMenu), shown](const QString &path) {
+                             if (menu)
+                                 menu->pictureSaved(shown, path);
+                         });
 }
 
 void GeneratorView::shareImage()

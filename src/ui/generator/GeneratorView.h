@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Generation.h"
+#include "ui/common/PictureActions.h"
 #include "platform/Published.h"
 #include "platform/images/ImageLoad.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 class ActivityIndicatorView;
+class PictureMenu;
 class CaptionView;
 class GeneratorViewModel;
 class ImageView;
@@ -43,6 +45,8 @@ public:
     RoundedButton *shareButton;
     QWidget *exportButtonView;
     QLabel *loadingLabel;
+    // The picture's context menu and drag; its Save, Share and Run Again are the buttons' actions.
+    PictureMenu *pictureMenu;
 
     void runAgain();
     void improveImage();
@@ -61,6 +65,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // How the picture shown was made, as it is saved and copied with it.
+    PictureActions::Origin origin() const;
     void showGeneration(const Generation &generation);
     void showLoadingState();
     void showAsset();
