@@ -4,6 +4,8 @@
 #include "app/AnimatedTabBarController.h"
 #include "app/AppDelegate.h"
 #include "app/AppLifecycle.h"
+#include "app/PictureDropTarget.h"
+#include "app/ScreenRoutes.h"
 #include "config/Preferences.h"
 #include "config/RemoteConfigManager.h"
 #include "engagement/ReviewManager.h"
@@ -69,6 +71,12 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
     };
     for (const auto &item : navigation)
         tabs->addTab(item.screen, Localization::text(item.title), item.symbol);
+    ScreenRoutes::connectRunAgain(*tabs, *feed, *generator);
+    new PictureDropTarget(m_window, [tabs = QPointer<AnimatedTabBarController>(tabs), screen = QPointer<GeneratorViewController>(generator)](
+                                        const DroppedPicture::Reuse &picture) {
+        if (tabs && screen)
+            ScreenRoutes::reuseOnGenerator(*tabs, *screen, picture.prompt, picture.style);
+    });
 
     ReviewManager::shared().setPresenter(&m_reviewPresenter);
     m_window->setRootViewController(tabs);

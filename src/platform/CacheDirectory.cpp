@@ -33,6 +33,15 @@ QString images()
     return folder;
 }
 
+QString drags()
+{
+    const QString folder = dataFolderHoldsEverything()
+        ? DeploymentSettings::dataDirectoryPath() + QStringLiteral("/drags")
+        : QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/pixovera/drags");
+    OwnerOnly::makeFolder(folder);
+    return folder;
+}
+
 QString removeFormerImageCache()
 {
     if (dataFolderHoldsEverything())

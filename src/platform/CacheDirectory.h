@@ -10,6 +10,9 @@ namespace CacheDirectory {
 // The downloaded pictures' cache; made when missing.
 QString images();
 
+// Picture files handed to other programs by dragging them out; made when missing.
+QString drags();
+
 // Earlier versions kept the picture cache in the data folder. Removes that folder, in the
 // background, when the cache now lives elsewhere; returns the folder it removes, if any.
 QString removeFormerImageCache();

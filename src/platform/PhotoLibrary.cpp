@@ -26,28 +26,6 @@ Error failure(PhotoLibrary::ErrorCode code, const QString &path, const QString &
                  QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-Result<QByteArray> encode(QImage image, const PhotoLibrary::Metadata &metadata)
-{
-    // Texts go on the image, not the writer: the writer's own texts lose their line breaks.
-    const auto addText = [&image](const char *key, const QString &value) {
-        if (!value.isEmpty())
-            image.setText(QString::fromLatin1(key), value);
-    };
-    addText(PhotoLibrary::kPromptKey, metadata.prompt);
-    addText(PhotoLibrary::kStyleKey, metadata.style);
-    addText(PhotoLibrary::kModelKey, metadata.model);
-    addText(PhotoLibrary::kSourceKey, metadata.source.toString(QUrl::FullyEncoded));
-    addText(PhotoLibrary::kSoftwareKey, QStringLiteral("Pixovera"));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return Error(QString::fromLatin1(PhotoLibrary::kErrorDomain), PhotoLibrary::EncodeFailed,
-                     QStringLiteral("The picture could not be encoded: %1").arg(writer.errorString()));
-    return bytes;
-}
-
 Status makeFolder(const QString &folder)
 {
     std::error_code error;
@@ -82,7 +60,7 @@ Result<QString> writePicture(const QString &folder, const QDateTime &time, QImag
     if (image.isNull())
         return Error(QString::fromLatin1(PhotoLibrary::kErrorDomain), PhotoLibrary::EmptyPicture,
                      QStringLiteral("There is no picture to save."));
-    Result<QByteArray> bytes = encode(image, metadata);
+    Result<QByteArray> bytes = PhotoLibrary::encode(image, metadata);
     if (!bytes)
         return bytes.error();
     if (Status made = makeFolder(folder); !made)
@@ -100,6 +78,28 @@ Result<QString> writePicture(const QString &folder, const QDateTime &time, QImag
 }
 
 } // namespace
+
+Result<QByteArray> PhotoLibrary::encode(QImage image, const Metadata &metadata)
+{
+    // Texts go on the image, not the writer: the writer's own texts lose their line breaks.
+    const auto addText = [&image](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            image.setText(QString::fromLatin1(key), value);
+    };
+    addText(PhotoLibrary::kPromptKey, metadata.prompt);
+    addText(PhotoLibrary::kStyleKey, metadata.style);
+    addText(PhotoLibrary::kModelKey, metadata.model);
+    addText(PhotoLibrary::kSourceKey, metadata.source.toString(QUrl::FullyEncoded));
+    addText(PhotoLibrary::kSoftwareKey, QStringLiteral("Pixovera"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return Error(QString::fromLatin1(PhotoLibrary::kErrorDomain), PhotoLibrary::EncodeFailed,
+                     QStringLiteral("The picture could not be encoded: %1").arg(writer.errorString()));
+    return bytes;
+}
 
 QString PhotoLibrary::defaultFolder()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QImage>
@@ -38,6 +39,10 @@ public:
 
     static constexpr auto kErrorDomain = "PhotoLibrary";
     enum ErrorCode { EmptyPicture = 9101, FolderNotWritable = 9102, WriteFailed = 9103, EncodeFailed = 9104 };
+
+    // The picture as a PNG file's bytes with the metadata in its text fields (and "Software" set to
+    // "Pixovera"), as a save writes it.
+    static Result<QByteArray> encode(QImage image, const Metadata &metadata);
 
     // The text fields' keys.
     static constexpr auto kPromptKey = "Prompt";

@@ -14,6 +14,7 @@
 #include "platform/widgets/SharePanel.h"
 #include "platform/widgets/Window.h"
 #include "ui/common/CaptionView.h"
+#include "ui/common/PictureMenu.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/common/Watermark.h"
 #include "ui/feed/ElidedLabel.h"
@@ -22,6 +23,7 @@
 #include "ui/generator/PatternView.h"
 
 #include <QAccessible>
+#include <QMenu>
 #include <QCoroTask>
 #include <QDir>
 #include <QTemporaryDir>
@@ -313,6 +315,37 @@ private slots:
             QVERIFY(further.lightness() > under.lightness());
             QCOMPARE(drawn.pixelColor(x, frame.bottom() + RoundedButton::kShadowReach + 4), QColor(Qt::white));
         }
+    }
+
+    void theCardsPictureHasTheCardsActions()
+    {
+        PictureServer server;
+        ImageDownloader images;
+        server.allowIn(images);
+        Card card(images);
+        const auto items = [&card] {
+            QMenu *menu = card.cell->pictureMenu->popup(card.cell->photoImageView->mapToGlobal(QPoint(10, 10)));
+            QStringList shown;
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator())
+                    shown.append(action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+            }
+            menu->close();
+            return shown;
+        };
+        card.show(feedItem(QStringLiteral("slow"), server.serve(QStringLiteral("slow.png"), PictureServer::filled(Qt::blue), 1500ms)));
+        // Before the picture is here there is nothing to copy, save or share, but the prompt can be run.
+        QCOMPARE(items(), (QStringList{QStringLiteral("Copy Image (off)"), QStringLiteral("Save (off)"),
+                                       QStringLiteral("Show in Folder (off)"), QStringLiteral("Share (off)"),
+                                       QStringLiteral("Run Again")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!card.cell->picture().isNull(), 10000);
+        QCOMPARE(items(), (QStringList{QStringLiteral("Copy Image"), QStringLiteral("Save"), QStringLiteral("Show in Folder (off)"),
+                                       QStringLiteral("Share"), QStringLiteral("Run Again")}));
+        // The menu's Share is the card's own: over the full screen.
+        QMenu *menu = card.cell->pictureMenu->popup(card.cell->photoImageView->mapToGlobal(QPoint(10, 10)));
+        menu->actions().at(3)->trigger();
+        QTRY_VERIFY(qobject_cast<SharePanel *>(card.screen->topMostViewController()));
+        card.screen->dismiss(false);
     }
 
     void shareCoversTheFullScreenOnATablet()

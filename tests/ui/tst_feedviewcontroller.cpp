@@ -8,19 +8,19 @@
 #include "feed/FeedBackendFixture.h"
 #include "platform/Haptics.h"
 #include "platform/widgets/BottomPanelPresentation.h"
-#include "platform/widgets/InputBar.h"
 #include "platform/widgets/RefreshControl.h"
 #include "platform/widgets/TabBarController.h"
 #include "platform/widgets/TableView.h"
 #include "platform/widgets/Window.h"
+#include "platform/widgets/ImageView.h"
 #include "ui/common/CaptionView.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "ui/feed/FeedViewController.h"
+#include "feed/PictureLibrary.h"
 #include "platform/widgets/AnimatedSegmentControl.h"
 #include "ui/generator/GeneratorViewController.h"
-#include "feed/PictureLibrary.h"
 #include "ui/library/LibraryDetailView.h"
 #include "ui/library/LibraryListModel.h"
 #include "ui/library/LibraryViewController.h"
@@ -480,27 +480,22 @@ private slots:
         QCOMPARE(log.lines(), QStringList{QStringLiteral("⚠️ Warning: Index 3 out of bounds for 0 items")});
     }
 
-    void runAgainWritesThePromptOnTheGeneratorTab()
+    void runAgainAsksForThePromptOnTheGenerator()
     {
         FeedBackendFixture backend(Kind::Embedded);
         backend.plant(feedFields(QStringLiteral("A red fox in the snow"), minute(1), QStringLiteral("SOMEBODY-ELSE")));
-        auto *generator = new GeneratorViewController;
-        FeedTab tab(backend, generator);
+        FeedTab tab(backend);
         QTRY_VERIFY(tab.settled());
         QCOMPARE(tab.rows(), 1);
-        generator->loadViewIfNeeded();
-        generator->paginatorDidSelectItem(generator->hapticCarousel, 4);
-        generator->generatorViewModel.generatorMode = GeneratorMode::improve;
         QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
         const qsizetype before = m_mixpanel->acceptedEvents().size();
+        QSignalSpy asked(tab.feed, &FeedViewController::runAgainRequested);
 
         tab.card(0)->regeneratorButton->click();
-        QCOMPARE(tab.tabs->selectedIndex(), 1);
-        QVERIFY(generator->isVisible());
-        QCOMPARE(generator->promptInputBar->text(), QStringLiteral("A red fox in the snow"));
-        QCOMPARE(generator->generatorViewModel.generatorMode, GeneratorMode::generation);
-        QCOMPARE(generator->selectedIndex, 4); // the style stays
-        QTRY_VERIFY(generator->promptInputBar->textView()->hasFocus());
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(0).toString(), QStringLiteral("A red fox in the snow"));
+        // The feed switches nothing itself: the shell decides where the generator is.
+        QCOMPARE(tab.tabs->selectedIndex(), 0);
 
         QVERIFY(QCoro::waitFor(Analytics::flush(5s)));
         const QList<QJsonObject> events = m_mixpanel->acceptedEvents().mid(before);
@@ -554,7 +549,8 @@ private slots:
         QTest::mouseClick(library->closeButton, Qt::LeftButton);
         QTRY_VERIFY(!tab.feed->presentedViewController());
 
-        // Run Again from the library: the prompt goes to the generator tab, as from a card.
+        // Run Again from the library closes it and asks for the prompt on the generator, as a card does.
+        QSignalSpy runAgain(tab.feed, &FeedViewController::runAgainRequested);
         QTest::mouseClick(seeAll, Qt::LeftButton);
         library = qobject_cast<LibraryViewController *>(tab.feed->presentedViewController());
         QVERIFY(library);
@@ -562,33 +558,12 @@ private slots:
         QVERIFY(library->openDetail(0));
         library->detailView->runAgainButton->click();
         QTRY_VERIFY(!tab.feed->presentedViewController());
-        QCOMPARE(tab.tabs->selectedIndex(), 1);
-        QCOMPARE(generator->promptInputBar->text(), QStringLiteral("A lantern kept in the library"));
+        QCOMPARE(runAgain.size(), 1);
+        QCOMPARE(runAgain.at(0).at(0).toString(), QStringLiteral("A lantern kept in the library"));
 
         tab.tabs->setSelectedIndex(0);
         tab.feed->segmentMenu->buttons().at(0)->click();
         QVERIFY(seeAll->isHidden());
-    }
-
-    void runAgainWithAnEndlessPromptTakesItsStart()
-    {
-        // One long word: laid out as it came, it would hold the window for minutes.
-        const QString endless(1'000'000, QLatin1Char('w'));
-        FeedBackendFixture backend(Kind::Embedded);
-        backend.plant(feedFields(endless, minute(1), QStringLiteral("SOMEBODY-ELSE")));
-        auto *generator = new GeneratorViewController;
-        FeedTab tab(backend, generator);
-        QTRY_VERIFY(tab.settled());
-        QCOMPARE(tab.rows(), 1);
-        QCOMPARE(tab.card(0)->feedGeneration->prompt.size(), endless.size());
-
-        tab.card(0)->regeneratorButton->click();
-        QCOMPARE(tab.tabs->selectedIndex(), 1);
-        QCOMPARE(generator->promptInputBar->text(), endless.left(4000));
-        QTRY_VERIFY(generator->promptInputBar->textView()->hasFocus());
-        // The bar still grows to its five lines and no further.
-        QVERIFY(generator->promptInputBar->height() > InputBar::kRestingHeight);
-        QVERIFY(generator->promptInputBar->height() < tab.window.height() / 2);
     }
 
     void keyboardRefreshesAndScrolls()
@@ -620,6 +595,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.feed->feedbackButton));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+        // The picture first: its menu opens from the keys.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->photoImageView));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->regeneratorButton));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -627,7 +605,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(0)->shareButton));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(1)->regeneratorButton));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tab.card(1)->photoImageView));
         QTRY_VERIFY(table->visibleCells().contains(tab.card(1)));
     }
 };

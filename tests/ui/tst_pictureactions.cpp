@@ -85,7 +85,7 @@ private slots:
         QVERIFY(alert);
         QCOMPARE(alert->title(), QStringLiteral("Saved!"));
         QCOMPARE(alert->message(), QStringLiteral("Added your creation to camera roll"));
-        QCOMPARE(Screen::buttonTitles(alert), QStringList{QStringLiteral("Cancel")});
+        QCOMPARE(Screen::buttonTitles(alert), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Show in Folder")}));
         QVERIFY(log.contains(QStringLiteral("Finished saving")));
         QCOMPARE(Services::names(services().takeEvents()), QStringList{QStringLiteral("Save Generation Pressed")});
 

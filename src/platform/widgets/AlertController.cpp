@@ -85,6 +85,26 @@ QAbstractButton *AlertController::addAction(const QString &title, Style style, H
     return button;
 }
 
+QLabel *AlertController::addDetailText(const QString &text)
+{
+    auto *label = new QLabel(m_content);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPixelSize(12);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: rgba(60, 60, 67, 0.6); background: transparent;"));
+    // One line: a path of any length neither wraps nor widens the card.
+    const int available = kWidth - 2 * kSideInset;
+    label->setText(QFontMetrics(font).elidedText(text, Qt::ElideMiddle, available));
+    label->setToolTip(text);
+    label->setAccessibleName(text);
+    m_contentLayout->addSpacing(6);
+    m_contentLayout->addWidget(label);
+    updateGeometry();
+    return label;
+}
+
 QLineEdit *AlertController::addTextField(const std::function<void(QLineEdit *)> &configure)
 {
     auto *field = new QLineEdit(m_content);

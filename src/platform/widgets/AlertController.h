@@ -36,6 +36,9 @@ public:
     // Adds a button; the handler runs after the alert is gone (textFields() still answer then). A
     // cancel-style button is placed first of two side by side and last of a stack.
     QAbstractButton *addAction(const QString &title, Style style, Handler handler = {});
+    // Adds a line of plain text below the message (a file's path, say), elided in the middle when it
+    // does not fit; the whole text stays its tool tip and accessible description.
+    QLabel *addDetailText(const QString &text);
     // Adds a text field below the message; `configure` sets its placeholder, text and so on.
     QLineEdit *addTextField(const std::function<void(QLineEdit *)> &configure = {});
     QList<QLineEdit *> textFields() const;

@@ -1,5 +1,8 @@
 #include "platform/widgets/ImageView.h"
 
+#include "platform/widgets/FocusRing.h"
+
+#include <QFocusEvent>
 #include <QFuture>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,7 +54,34 @@ QRectF ImageView::imageRect() const
     return QRectF(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0), fitted);
 }
 
+void ImageView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_showsFocusRing = FocusRing::isKeyboardReason(event->reason());
+    update();
+}
+
+void ImageView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    m_showsFocusRing = false;
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent *)
+{
+    paintImage();
+    if (m_showsFocusRing && hasFocus()) {
+        // Where the keys are, for a picture that takes them (its menu opens from the keyboard).
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x3B, 0x82, 0xF6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+}
+
+void ImageView::paintImage()
 {
     if (m_image.isNull())
         return;

@@ -34,8 +34,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void paintImage();
     void scaleInBackground(const QSize &pixels, qreal ratio);
 
     QImage m_image;
@@ -44,4 +47,5 @@ private:
     QSize m_scalingTo; // the size a background scaling of this picture is making, if any
     ContentMode m_mode = ContentMode::aspectFit;
     qreal m_radius = 0.0;
+    bool m_showsFocusRing = false; // the keys, not a click, brought the focus
 };

@@ -3,6 +3,7 @@
 #include "config/PreferenceKeys.h"
 #include "config/Preferences.h"
 #include "platform/DeploymentSettings.h"
+#include "platform/FileRevealer.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PhotoLibrary.h"
@@ -13,28 +14,41 @@
 #include "ui/common/ImageAssets.h"
 #include "ui/common/Watermark.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QPointer>
 
 namespace PictureActions {
 
 namespace {
 
-QCoro::Task<> saveTask(QImage picture, PhotoLibrary::Metadata metadata, QPointer<ViewController> from)
+QCoro::Task<> saveTask(QImage picture, PhotoLibrary::Metadata metadata, QPointer<ViewController> from,
+                       std::function<void(const QString &path)> saved)
 {
     const PhotoLibrary library;
-    const Result<QString> saved = co_await library.save(std::move(picture), std::move(metadata));
+    const Result<QString> written = co_await library.save(std::move(picture), std::move(metadata));
     // The alert comes from the screen that asked; without it nothing is shown.
     ViewController *host = from ? from->topMostViewController() : nullptr;
-    if (saved) {
+    if (written) {
+        const QString path = written.value();
         Log::line(QStringLiteral("Finished saving"));
-        if (host)
-            AlertController::show(host, Localization::text("Saved!"),
-                                  DeviceClass::isDesktop() ? Localization::text("Added your creation to your Pictures folder")
-                                                           : Localization::text("Added your creation to camera roll"),
-                                  Localization::text("Cancel"), AlertController::Style::cancel);
+        if (saved)
+            saved(path);
+        if (host) {
+            auto *alert = new AlertController(Localization::text("Saved!"),
+                                              DeviceClass::isDesktop() ? Localization::text("Added your creation to your Pictures folder")
+                                                                       : Localization::text("Added your creation to camera roll"));
+            alert->addDetailText(QDir::toNativeSeparators(path));
+            QAbstractButton *cancel = alert->addAction(Localization::text("Cancel"), AlertController::Style::cancel);
+            alert->addAction(Localization::text("Show in Folder"), AlertController::Style::defaultStyle,
+                             [path] { FileRevealer::shared().reveal(path); });
+            // Return closes the alert, as it did before the alert offered more.
+            alert->setPreferredAction(cancel);
+            alert->presentFrom(host);
+        }
         co_return;
     }
-    const QString reason = saved.error().describe();
+    const QString reason = written.error().describe();
     Log::line(QStringLiteral("error saving: ") + reason);
     if (host)
         AlertController::show(host, Localization::text("Error: Could not save"), reason, Localization::text("Cancel"),
@@ -50,11 +64,12 @@ QImage pictureToSave(const QImage &picture)
     return Watermark::apply(picture);
 }
 
-void save(const QImage &picture, const Origin &origin, ViewController *from)
+void save(const QImage &picture, const Origin &origin, ViewController *from, std::function<void(const QString &path)> saved)
 {
     if (picture.isNull())
         return;
-    saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source}, from);
+    saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source}, from,
+             std::move(saved));
 }
 
 void shareApp(const QImage &picture, const QStringList &texts, ViewController *from, ShareStyle style)

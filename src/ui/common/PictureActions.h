@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class ViewController;
 
 // What the result view, the feed cards and the settings do with a picture or the app: save a picture
@@ -22,9 +24,11 @@ struct Origin
 };
 
 // Saves the picture (watermarked unless "shouldRemoveWatermark" is on), then logs "Finished saving" and
-// shows "Saved!", or logs "error saving: " with the reason and shows "Error: Could not save". Alerts
-// come from `from`; without it, nothing is shown.
-void save(const QImage &picture, const Origin &origin, ViewController *from);
+// shows "Saved!" with the file's path and a Show in Folder button, or logs "error saving: " with the
+// reason and shows "Error: Could not save". Alerts come from `from`; without it, nothing is shown.
+// `saved` gets the file's path after a save that worked.
+void save(const QImage &picture, const Origin &origin, ViewController *from,
+          std::function<void(const QString &path)> saved = {});
 
 // The picture as saved: watermarked unless the user switched the watermark off.
 QImage pictureToSave(const QImage &picture);

@@ -8,14 +8,14 @@
 #include "platform/widgets/DeviceClass.h"
 #include "platform/widgets/ImageView.h"
 #include "platform/widgets/Palette.h"
-#include "platform/widgets/TabBarController.h"
 #include "ui/common/CaptionView.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PictureActions.h"
+#include "ui/common/PictureMenu.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/feed/ElidedLabel.h"
 #include "ui/feed/FeedMetadata.h"
-#include "ui/generator/GeneratorViewController.h"
+#include "ui/feed/FeedViewController.h"
 #include "ui/generator/PatternView.h"
 
 #include <QHBoxLayout>
@@ -117,6 +117,20 @@ FeedGenerationCell::FeedGenerationCell(ImageDownloader &images, QWidget *parent)
     layout->addSpacing(10);
     layout->addWidget(exportButtonView);
     exportButtonView->setFixedHeight(buttonRowHeight());
+
+    pictureMenu = new PictureMenu(
+        photoImageView, [this] { return PictureMenu::Content{m_picture, origin()}; },
+        [this] {
+            // The menu offers what the buttons do: nothing to save or share before the picture is here.
+            PictureMenu::Actions actions;
+            if (!m_picture.isNull()) {
+                actions.save = [this] { exportToCameraRoll(); };
+                actions.share = [this] { shareImage(); };
+            }
+            if (feedGeneration)
+                actions.runAgain = [this] { runAgain(); };
+            return actions;
+        });
 
     activityIndicator = new ActivityIndicatorView(ActivityIndicatorView::Style::lineSpinFadeLoader, Palette::current().grey, 0, this);
     activityIndicator->resize(kSpinnerSide, kSpinnerSide);
@@ -254,12 +268,19 @@ void FeedGenerationCell::runAgain()
     const FeedGeneration item = *feedGeneration;
     Analytics::track(AnalyticsEvents::runAgainFeedPressed,
                      {{QString(AnalyticsKeys::pattern), item.pattern}, {QString(AnalyticsKeys::prompt), item.prompt}});
-    TabBarController *tabs = TabBarController::of(ViewController::nearest(this));
-    if (!tabs)
-        return;
-    tabs->setSelectedIndex(1);
-    if (auto *generator = qobject_cast<GeneratorViewController *>(tabs->viewController(1)))
-        generator->prefillPrompt(item.prompt);
+    if (auto *feed = qobject_cast<FeedViewController *>(ViewController::nearest(this)))
+        Q_EMIT feed->runAgainRequested(item.prompt);
+}
+
+PictureActions::Origin FeedGenerationCell::origin() const
+{
+    PictureActions::Origin origin;
+    if (feedGeneration) {
+        origin.prompt = feedGeneration->prompt;
+        origin.style = feedGeneration->pattern;
+        origin.source = QUrl(feedGeneration->imageUrl);
+    }
+    return origin;
 }
 
 void FeedGenerationCell::exportToCameraRoll()
@@ -267,13 +288,12 @@ void FeedGenerationCell::exportToCameraRoll()
     if (m_picture.isNull())
         return;
     Analytics::track(AnalyticsEvents::saveImageFeedPressed);
-    PictureActions::Origin origin;
-    if (feedGeneration) {
-        origin.prompt = feedGeneration->prompt;
-        origin.style = feedGeneration->pattern;
-        origin.source = QUrl(feedGeneration->imageUrl);
-    }
-    PictureActions::save(m_picture, origin, ViewController::nearest(this));
+    const QImage shown = m_picture;
+    PictureActions::save(shown, origin(), ViewController::nearest(this),
+                         [menu = QPointer<PictureMenu>(pictureMenu), shown](const QString &path) {
+                             if (menu)
+                                 menu->pictureSaved(shown, path);
+                         });
 }
 
 void FeedGenerationCell::shareImage()

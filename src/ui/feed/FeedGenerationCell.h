@@ -3,6 +3,7 @@
 #include "feed/FeedGeneration.h"
 #include "platform/images/ImageLoad.h"
 #include "platform/widgets/TableViewCell.h"
+#include "ui/common/PictureActions.h"
 
 #include <QImage>
 #include <QTimer>
@@ -15,6 +16,7 @@ class ElidedLabel;
 class ImageDownloader;
 class ImageView;
 class PatternView;
+class PictureMenu;
 class QVBoxLayout;
 class RoundedButton;
 
@@ -45,6 +47,8 @@ public:
     QVBoxLayout *layout;
     ActivityIndicatorView *activityIndicator;
     QWidget *layoutWrapper;
+    // The picture's context menu and drag; its Save, Share and Run Again are the buttons' actions.
+    PictureMenu *pictureMenu;
 
     // Fills the card from feedGeneration; does nothing without one.
     void configure();
@@ -70,6 +74,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // How the picture was made, as it is saved and copied with it.
+    PictureActions::Origin origin() const;
     void pictureArrived(const QImage &picture);
     void showPicture();
     void stopSpinner();

@@ -22,7 +22,6 @@
 #include "ui/feed/FeedGenerationCell.h"
 #include "platform/widgets/AnimatedSegmentControl.h"
 #include "ui/feed/FeedGridRowCell.h"
-#include "ui/generator/GeneratorViewController.h"
 #include "ui/library/LibraryViewController.h"
 
 #include <QApplication>
@@ -283,14 +282,9 @@ LibraryViewController *FeedViewController::openLibrary()
 
 void FeedViewController::runAgainFromLibrary(const QString &prompt)
 {
-    // As a feed card's Run Again: the prompt goes to the generator tab, its style stays.
+    // As a feed card's Run Again: the app sends the prompt to the generator tab; its style stays.
     dismiss(false);
-    TabBarController *tabs = TabBarController::of(this);
-    if (!tabs)
-        return;
-    tabs->setSelectedIndex(1);
-    if (auto *generator = qobject_cast<GeneratorViewController *>(tabs->viewController(1)))
-        generator->prefillPrompt(prompt);
+    Q_EMIT runAgainRequested(prompt);
 }
 
 void FeedViewController::scopeChanged(int index)

@@ -57,6 +57,12 @@ public:
 
     static constexpr auto kEmptyText = QT_TRANSLATE_NOOP("Pixovera", "Make a generation to see your history here");
 
+Q_SIGNALS:
+    // A card's "Run again": the prompt goes to the generator, wherever the shell keeps it.
+    void runAgainRequested(const QString &prompt);
+
+public:
+
     // TableViewDataSource
     int numberOfRows(TableView *tableView) const override;
     TableViewCell *cellForRow(TableView *tableView, int row) override;

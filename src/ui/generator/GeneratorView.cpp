@@ -14,6 +14,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/common/PictureActions.h"
+#include "ui/common/PictureMenu.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/generator/GeneratorViewController.h"
 
@@ -132,6 +133,15 @@ GeneratorView::GeneratorView(QWidget *parent)
     // Samples and the idle screen show no actions; hidden, the row takes no room, as in a stack.
     exportButtonView->hide();
     m_sideColumn->hide();
+
+    pictureMenu = new PictureMenu(
+        photoImageView, [this] { return PictureMenu::Content{photoImageView->image(), origin()}; },
+        [this] {
+            // The menu offers what the buttons offer, when they do.
+            if (exportButtonView->isHidden())
+                return PictureMenu::Actions{};
+            return PictureMenu::Actions{[this] { saveImage(); }, [this] { shareImage(); }, [this] { runAgain(); }};
+        });
 }
 
 GeneratorView::~GeneratorView() = default;
@@ -417,11 +427,8 @@ void GeneratorView::improveImage()
         screen->showImprovePlaceholder();
 }
 
-void GeneratorView::saveImage()
+PictureActions::Origin GeneratorView::origin() const
 {
-    if (!photoImageView->hasImage())
-        return;
-    Analytics::track(AnalyticsEvents::saveGenerationPressed);
     PictureActions::Origin origin;
     if (generatorViewModel && generatorViewModel->currentGeneration.value()) {
         const Generation &generation = *generatorViewModel->currentGeneration.value();
@@ -430,7 +437,20 @@ void GeneratorView::saveImage()
         origin.model = generation.model.value_or(QString());
         origin.source = generation.imageUrl.value_or(QUrl());
     }
-    PictureActions::save(photoImageView->image(), origin, ViewController::nearest(this));
+    return origin;
+}
+
+void GeneratorView::saveImage()
+{
+    if (!photoImageView->hasImage())
+        return;
+    Analytics::track(AnalyticsEvents::saveGenerationPressed);
+    const QImage shown = photoImageView->image();
+    PictureActions::save(shown, origin(), ViewController::nearest(this),
+                         [menu = QPointer<PictureMenu>(pictureMenu), shown](const QString &path) {
+                             if (menu)
+                                 menu->pictureSaved(shown, path);
+                         });
 }
 
 void GeneratorView::cancelGeneration()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Generation.h"
+#include "ui/common/PictureActions.h"
 #include "platform/Published.h"
 #include "platform/images/ImageLoad.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 class ActivityIndicatorView;
+class PictureMenu;
 class CaptionView;
 class GeneratorViewModel;
 class ImageView;
@@ -45,6 +47,8 @@ public:
     QLabel *loadingLabel;
     // Under the spinner while a generation runs: calls it off.
     RoundedButton *cancelButton;
+    // The picture's context menu and drag; its Save, Share and Run Again are the buttons' actions.
+    PictureMenu *pictureMenu;
 
     void runAgain();
     void improveImage();
@@ -76,6 +80,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // How the picture shown was made, as it is saved and copied with it.
+    PictureActions::Origin origin() const;
     void showGeneration(const Generation &generation);
     void showLoadingState();
     void showAsset();

@@ -517,6 +517,22 @@ void GeneratorViewController::prefillPrompt(const QString &prompt)
     promptInputBar->focusTextView();
 }
 
+void GeneratorViewController::reusePrompt(const QString &prompt, int style)
+{
+    prefillPrompt(prompt);
+    if (style < 0 || style >= StyleCatalogue::kCount || style == selectedIndex)
+        return;
+    if (!hapticCarousel->didFirstLoad()) {
+        // Never laid out: its first layout centres the style.
+        hapticCarousel->setInitialIndex(style);
+    } else {
+        // At once, not scrolled: the strip may be on its way onto the screen.
+        hapticCarousel->setContentOffset(QPointF(hapticCarousel->carouselLayout().normalCell().width() * style, 0), false);
+    }
+    if (selectedIndex != style)
+        paginatorDidSelectItem(hapticCarousel, style);
+}
+
 void GeneratorViewController::showImprovePlaceholder()
 {
     promptInputBar->setPlaceholder(Localization::text("Improve your generation"));

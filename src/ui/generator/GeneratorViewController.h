@@ -62,6 +62,9 @@ public:
     // Another screen's prompt: plain generation mode, the prompt in the field, the field focused. The
     // style stays as it is.
     void prefillPrompt(const QString &prompt);
+    // A picture's prompt and style (a carousel position) back on the screen: the prompt as
+    // prefillPrompt puts it, the style centred and chosen.
+    void reusePrompt(const QString &prompt, int style);
     // The result view's improve action: the field asks how to improve and takes the focus.
     void showImprovePlaceholder();
 
