@@ -35,12 +35,14 @@ public:
 
     // Replaces the upload answer (error statuses, no metadata, garbage, hangs).
     void answerUploadsWith(std::optional<FakeResponse> response);
+    void answerDeletesWith(std::optional<FakeResponse> response);
     // Where metadata answers carry the download tokens.
     enum class Tokens { Everywhere, NotInUploadAnswers, Nowhere };
     void setDownloadTokens(Tokens tokens);
 
     QList<RecordedRequest> uploads() const;
     QList<RecordedRequest> downloads() const;
+    QList<RecordedRequest> deletes() const;
 
     static FakeResponse error(int status, const QString &message);
 
@@ -55,6 +57,7 @@ private:
 
     QList<Object> m_objects;
     std::optional<FakeResponse> m_uploadOverride;
+    std::optional<FakeResponse> m_deleteOverride;
     Tokens m_tokens = Tokens::Everywhere;
     qint64 m_generation = 1700000000000000;
     QString m_stateDirectory;
