@@ -79,10 +79,27 @@ void GeneratorViewModel::generate(const Pattern &pattern, const QString &prompt)
 {
     // Only the empty text is replaced; a prompt of spaces goes as it is.
     const QString used = prompt.isEmpty() ? QString::fromLatin1(kDefaultPrompt) : prompt;
-    request(pattern, used, modelName(pattern));
+    request(pattern, used, modelName(pattern), m_choices.value_or(GenerationChoices::fromPreferences()));
 }
 
-QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QString model)
+namespace {
+
+QString routeName(RouteKind route)
+{
+    switch (route) {
+    case RouteKind::openAI:
+        return QStringLiteral("openai");
+    case RouteKind::fal:
+        return QStringLiteral("fal");
+    case RouteKind::together:
+        return QStringLiteral("together");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QString model, GenerationChoices choices)
 {
     QPointer<GeneratorViewModel> self(this);
     generatorStatus.set(GeneratorStatus::loading);
@@ -91,7 +108,11 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
     // The route is chosen afresh here: configuration activated since generate() may change it. The
     // route works on copies of the request, so this model may go away while it runs.
     const Route chosen = route(pattern);
-    QCoro::Task<RouteOutcome> running = routeFor(chosen).generate(RouteRequest::forRoute(chosen, pattern, prompt, m_services.endpoints));
+    RouteRequest routeRequest = RouteRequest::forRoute(chosen, pattern, prompt, m_services.endpoints);
+    routeRequest.shape = choices.shape;
+    routeRequest.publish = choices.share;
+    const QString serviceModel = routeRequest.model;
+    QCoro::Task<RouteOutcome> running = routeFor(chosen).generate(std::move(routeRequest));
     const RouteOutcome outcome = co_await std::move(running);
     if (!self)
         co_return;
@@ -123,7 +144,8 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
     }
 
     const QUrl url = *outcome.value();
-    currentGeneration.set(Generation{pattern, prompt, url, GenerationType::generated, std::nullopt, model});
+    const Generation generation{pattern, prompt, url, GenerationType::generated, std::nullopt, model, choices.shape, choices.share};
+    currentGeneration.set(generation);
     if (!self)
         co_return;
     generatorStatus.set(GeneratorStatus::success);
@@ -131,12 +153,13 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
         co_return;
     generatorMode = GeneratorMode::generation;
 
-    Log::line(QStringLiteral("uploading generation"));
-    store(url, pattern, prompt);
+    if (choices.share)
+        Log::line(QStringLiteral("uploading generation"));
+    store(generation, routeName(chosen), serviceModel);
     Q_EMIT requestFinished();
 }
 
-QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString prompt)
+QCoro::Task<> GeneratorViewModel::store(Generation generation, QString route, QString serviceModel)
 {
     // Uses only what it captured: the model may go away while this runs. The token ends after the
     // outcome has been reported, so whoever waits for the storing to settle has it by then.
@@ -144,9 +167,13 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
     FirestoreDB &feed = *m_services.feed;
     ImageDownloader &downloader = *m_services.downloader;
     const PendingWork::Token token = PendingWork::start(m_storing);
-    auto report = [self, url](Result<QUrl> stored) {
+    const QUrl url = *generation.imageUrl;
+    const Pattern pattern = generation.pattern;
+    const QString prompt = generation.prompt;
+    QImage picture;
+    auto report = [&, self](Result<QUrl> stored, QString document = QString()) {
         if (self)
-            Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored)});
+            Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored), generation, route, serviceModel, picture, document});
     };
 
     QCoro::Task<Result<QImage>> downloading = downloader.fetch(url, ImageDownloader::Priority::High);
@@ -154,6 +181,11 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
     if (!image) {
         report(Error(QString::fromLatin1(kErrorDomain), PictureNotDownloaded,
                      QStringLiteral("The picture could not be downloaded: %1.").arg(image.error().describe())));
+        co_return;
+    }
+    picture = image.value();
+    if (!generation.shared) {
+        report(storingError(KeptPrivate, "The picture was kept private."));
         co_return;
     }
     Log::line(QStringLiteral("downloaded image"));
@@ -169,14 +201,14 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
         co_return;
     }
     const QUrl stored = *uploaded.value();
-    QCoro::Task<Status> writing =
-        feed.writeGeneration(FeedGeneration::ofStoredPicture(stored, prompt, pattern.name, pattern.patternType == PatternType::plain));
-    const Status written = co_await std::move(writing);
+    QCoro::Task<Result<QString>> writing = feed.addGeneration(FeedGeneration::ofStoredPicture(
+        stored, prompt, pattern.name, pattern.patternType == PatternType::plain, PictureShapes::name(generation.shape)));
+    const Result<QString> written = co_await std::move(writing);
     if (!written) {
         report(written.error());
         co_return;
     }
-    report(stored);
+    report(stored, written.value());
 }
 
 QCoro::Task<bool> GeneratorViewModel::storingSettled(std::chrono::milliseconds bound)

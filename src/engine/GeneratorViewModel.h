@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FalRoute.h"
+#include "engine/GenerationChoices.h"
 #include "engine/Generation.h"
 #include "engine/ImageRoute.h"
 #include "engine/OpenAIRoute.h"
@@ -9,6 +10,7 @@
 #include "platform/PendingWork.h"
 #include "platform/Published.h"
 
+#include <QImage>
 #include <QObject>
 #include <QUrl>
 
@@ -49,8 +51,10 @@ public:
     Published<GeneratorStatus> generatorStatus{GeneratorStatus::canceled};
     GeneratorMode generatorMode = GeneratorMode::generation;
 
-    // Starts a request and returns; the outcome arrives through the published values.
+    // Starts a request and returns; the outcome arrives through the published values. Shape and
+    // sharing are the fixed choices when set, else the preferences' at this moment.
     void generate(const Pattern &pattern, const QString &prompt);
+    void setChoices(std::optional<GenerationChoices> choices) { m_choices = choices; }
     // The model name of the route generate would take now: "openai", "falai" or "togetherai".
     static QString modelName(const Pattern &pattern);
     static Route route(const Pattern &pattern);
@@ -59,13 +63,19 @@ public:
 
     // How the storing of one result ended: the stored copy's download URL once the picture was
     // downloaded, uploaded and its feed document written, or why it was not kept.
+    // A picture kept private has no stored copy: its error is KeptPrivate.
     struct StoringOutcome
     {
         QUrl resultUrl;
         Result<QUrl> stored;
+        Generation generation = Generation(); // what was shown, its shape and sharing included
+        QString route = QString(); // "together", "fal" or "openai"
+        QString serviceModel = QString(); // the model asked of the service
+        QImage picture = QImage(); // as downloaded; null when it could not be
+        QString feedDocument = QString(); // the feed record's path once written
     };
     static constexpr auto kErrorDomain = "GeneratorViewModel";
-    enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502 };
+    enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502, KeptPrivate = 9503 };
 
     // Resumes once every storing step started so far, and every feed document write that they or
     // the routes started, has ended; false when the bound passed first.
@@ -78,8 +88,8 @@ Q_SIGNALS:
     void storingEnded(const GeneratorViewModel::StoringOutcome &outcome);
 
 private:
-    QCoro::Task<> request(Pattern pattern, QString prompt, QString model);
-    QCoro::Task<> store(QUrl url, Pattern pattern, QString prompt);
+    QCoro::Task<> request(Pattern pattern, QString prompt, QString model, GenerationChoices choices);
+    QCoro::Task<> store(Generation generation, QString route, QString serviceModel);
     const ImageRoute &routeFor(Route route) const;
 
     Services m_services;
@@ -87,4 +97,5 @@ private:
     FalRoute m_fal;
     OpenAIRoute m_openAI;
     std::shared_ptr<PendingWork> m_storing = PendingWork::create();
+    std::optional<GenerationChoices> m_choices;
 };
