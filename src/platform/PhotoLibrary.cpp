@@ -35,6 +35,7 @@ Result<QByteArray> encode(QImage image, const PhotoLibrary::Metadata &metadata)
     };
     addText(PhotoLibrary::kPromptKey, metadata.prompt);
     addText(PhotoLibrary::kStyleKey, metadata.style);
+    addText(PhotoLibrary::kShapeKey, metadata.shape);
     addText(PhotoLibrary::kModelKey, metadata.model);
     addText(PhotoLibrary::kSourceKey, metadata.source.toString(QUrl::FullyEncoded));
     addText(PhotoLibrary::kSoftwareKey, QStringLiteral("Pixovera"));

@@ -51,7 +51,7 @@ void save(const QImage &picture, const Origin &origin, ViewController *from)
 {
     if (picture.isNull())
         return;
-    saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source}, from);
+    saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source, origin.shape}, from);
 }
 
 void shareApp(const QImage &picture, const QStringList &texts, ViewController *from, ShareStyle style)

@@ -268,6 +268,7 @@ void FeedGenerationCell::exportToCameraRoll()
         origin.prompt = feedGeneration->prompt;
         origin.style = feedGeneration->pattern;
         origin.source = QUrl(feedGeneration->imageUrl);
+        origin.shape = feedGeneration->shape;
     }
     PictureActions::save(m_picture, origin, ViewController::nearest(this));
 }

@@ -103,6 +103,13 @@ GeneratorView::GeneratorView(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(photoImageView);
+    privateNoteLabel = new QLabel(Localization::text(kPrivateNote), this);
+    privateNoteLabel->setTextFormat(Qt::PlainText);
+    privateNoteLabel->setAlignment(Qt::AlignCenter);
+    privateNoteLabel->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    privateNoteLabel->setFont(Fonts::system(13));
+    privateNoteLabel->hide();
+    m_layout->addWidget(privateNoteLabel);
     m_layout->addSpacing(10);
     m_layout->addWidget(captionTextView);
     captionTextView->setFixedHeight(45);
@@ -181,6 +188,7 @@ void GeneratorView::showGeneration(const Generation &generation)
         showAsset();
     }
     captionTextView->setText(quoted(generation.prompt));
+    privateNoteLabel->setVisible(generation.generationType == GenerationType::generated && !generation.shared);
 }
 
 bool GeneratorView::isLoadingShown() const
@@ -326,6 +334,7 @@ void GeneratorView::saveImage()
         origin.style = generation.pattern.name;
         origin.model = generation.model.value_or(QString());
         origin.source = generation.imageUrl.value_or(QUrl());
+        origin.shape = PictureShapes::name(generation.shape);
     }
     PictureActions::save(photoImageView->image(), origin, ViewController::nearest(this));
 }

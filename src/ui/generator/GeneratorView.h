@@ -43,6 +43,9 @@ public:
     RoundedButton *shareButton;
     QWidget *exportButtonView;
     QLabel *loadingLabel;
+    // Under a picture that went to the library only.
+    QLabel *privateNoteLabel;
+    static constexpr auto kPrivateNote = "Kept private: only in your library";
 
     void runAgain();
     void improveImage();

@@ -19,6 +19,7 @@
 #include "ui/common/ImageAssets.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/generator/GeneratorView.h"
+#include "ui/generator/PictureChoicesBar.h"
 #include "ui/generator/HapticCarousel.h"
 #include "ui/generator/PatternSelectorCell.h"
 #include "ui/generator/ScaledCenterCarouselPaginator.h"
@@ -218,6 +219,9 @@ void GeneratorViewController::buildLayout()
     hapticCarousel->setAccessibleName(Localization::text("Styles"));
     layout->addWidget(hapticCarousel);
     layout->addSpacing(10);
+    pictureChoicesBar = new PictureChoicesBar(content);
+    layout->addWidget(pictureChoicesBar);
+    layout->addSpacing(10);
 
     promptTagList = new TagListView(content);
     promptTagList->setTextColor(Qt::white);
@@ -254,6 +258,9 @@ bool GeneratorViewController::eventFilter(QObject *watched, QEvent *event)
 
 void GeneratorViewController::viewDidAppear()
 {
+    // The settings panel may have changed the sharing choice meanwhile.
+    if (pictureChoicesBar)
+        pictureChoicesBar->refresh();
     // On a desktop the keyboard is always there: the prompt field takes it when the screen first shows.
     if (!m_appearedBefore) {
         m_appearedBefore = true;

@@ -2,6 +2,7 @@
 
 #include "engine/GenerateAction.h"
 #include "engine/GeneratorViewModel.h"
+#include "engine/LibraryRecorder.h"
 #include "engine/UsageTracker.h"
 #include "platform/Published.h"
 #include "platform/widgets/ViewController.h"
@@ -16,6 +17,7 @@
 class GeneratorView;
 class HapticCarousel;
 class InputBar;
+class PictureChoicesBar;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -43,6 +45,8 @@ public:
     std::function<void()> appearanceHook;
 
     GeneratorViewModel generatorViewModel;
+    // Keeps every picture made here in the picture library.
+    LibraryRecorder libraryRecorder{generatorViewModel};
     Subscription cancellable;
     Subscription statusCancellable;
     int selectedIndex = 0;
@@ -52,6 +56,8 @@ public:
     GeneratorView *generatorView = nullptr;
     HapticCarousel *hapticCarousel = nullptr;
     TagListView *promptTagList = nullptr;
+    // Shape and sharing of the next pictures.
+    PictureChoicesBar *pictureChoicesBar = nullptr;
     QScrollArea *layoutScrollView = nullptr;
     InputBar *promptInputBar = nullptr;
     ScaledCenterCarouselPaginator *paginator = nullptr;
