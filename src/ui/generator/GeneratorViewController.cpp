@@ -219,9 +219,6 @@ void GeneratorViewController::buildLayout()
     hapticCarousel->setAccessibleName(Localization::text("Styles"));
     layout->addWidget(hapticCarousel);
     layout->addSpacing(10);
-    pictureChoicesBar = new PictureChoicesBar(content);
-    layout->addWidget(pictureChoicesBar);
-    layout->addSpacing(10);
 
     promptTagList = new TagListView(content);
     promptTagList->setTextColor(Qt::white);
@@ -237,6 +234,9 @@ void GeneratorViewController::buildLayout()
     promptTagList->setAccessibleName(Localization::text("Sample prompts"));
     layout->addWidget(promptTagList);
     layout->addSpacing(12);
+    // Under the styles and their samples, so that the page above keeps its place.
+    pictureChoicesBar = new PictureChoicesBar(content);
+    layout->addWidget(pictureChoicesBar);
     layout->addSpacing(60);
     layout->addStretch(1);
     highlightTag(selectedSample);
