@@ -56,12 +56,18 @@ void printUsage(bool toStandardError)
         "  feedback TEXT       post TEXT as a feedback record\n"
         "  library [--search TEXT] [--style KIND] [--limit N]\n"
         "                      print the pictures made here, newest first, one JSON object a line\n"
-        "  generate [--style NAME|POSITION] [--] PROMPT\n"
+        "  library --delete ID delete a picture from the library, and from the feed when it was shared\n"
+        "  generate [--style NAME|POSITION] [--shape square|portrait|landscape] [--private] [--] PROMPT\n"
         "                      make a picture as the generator screen does; last line: success URL,\n"
         "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5); after a\n"
-        "                      success the line before says `stored URL` or `not stored: REASON`\n"
-        "                      (exit 6 when the picture could not be kept); Ctrl+C cancels: last line\n"
-        "                      cancelled, nothing stored (exit 130)\n"
+        "                      success the line before says `stored URL`, `not stored: REASON` or
+"
+        "                      `kept private` (--private: the feed gets nothing), and the one before
+"
+        "                      that `library ID` (exit 6 when the picture could not be kept); Ctrl+C
+"
+        "                      cancels: last line cancelled, nothing stored (exit 130)
+"
         "  welcome-sheet [--dark] [--modal] FILE.json\n"
         "                      show the welcome sheet of FILE.json in a window until it is dismissed\n";
     if (toStandardError) {

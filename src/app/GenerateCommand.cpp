@@ -3,6 +3,7 @@
 #include "config/Analytics.h"
 #include "engine/GenerateAction.h"
 #include "engine/GeneratorViewModel.h"
+#include "engine/LibraryRecorder.h"
 #include "engine/StyleCatalogue.h"
 #include "engine/UsageTracker.h"
 #include "platform/InterruptWatcher.h"
@@ -26,6 +27,8 @@ struct GenerateArguments
 {
     int position = 0;
     QString prompt;
+    std::optional<PictureShape> shape;
+    bool keepPrivate = false;
 };
 
 std::optional<GenerateArguments> parse(QStringList arguments)
@@ -45,6 +48,14 @@ std::optional<GenerateArguments> parse(QStringList arguments)
             if (!position)
                 return std::nullopt;
             parsed.position = *position;
+        } else if (argument == QStringLiteral("--shape")) {
+            if (arguments.isEmpty())
+                return std::nullopt;
+            parsed.shape = PictureShapes::fromName(arguments.takeFirst());
+            if (!parsed.shape)
+                return std::nullopt;
+        } else if (argument == QStringLiteral("--private")) {
+            parsed.keepPrivate = true;
         } else if (argument.startsWith(QStringLiteral("--"))) {
             return std::nullopt;
         } else {
@@ -78,6 +89,16 @@ QCoro::Task<int> generate(QStringList arguments)
     QStringList lines;
 
     GeneratorViewModel coordinator;
+    // The saved choices, unless the command line says otherwise.
+    GenerationChoices choices = GenerationChoices::fromPreferences();
+    if (parsed->shape)
+        choices.shape = *parsed->shape;
+    if (parsed->keepPrivate)
+        choices.share = false;
+    coordinator.setChoices(choices);
+    LibraryRecorder recorder(coordinator);
+    std::optional<LibraryEntry> recorded;
+    QObject::connect(&recorder, &LibraryRecorder::pictureRecorded, &coordinator, [&](const LibraryEntry &entry) { recorded = entry; });
     UsageTracker tracker;
     GenerateAction action(coordinator, tracker);
     std::optional<Generation> generated;
@@ -110,6 +131,9 @@ QCoro::Task<int> generate(QStringList arguments)
         // Storing runs on without anyone waiting for it; a process that exits first loses it. After a
         // cancel this waits for the called-off steps to end, so that nothing is stored after the exit.
         const bool settled = co_await coordinator.storingSettled(kStoringWait);
+        // The library's copy is made once storing has ended, and is waited for in the same way.
+        QCoro::Task<bool> recording = recorder.settled(kStoringWait);
+        co_await std::move(recording);
         if (cancelled) {
             exitCode = Cancelled;
             lines.append(QStringLiteral("cancelled"));
@@ -117,7 +141,16 @@ QCoro::Task<int> generate(QStringList arguments)
         }
         switch (coordinator.generatorStatus.value()) {
         case GeneratorStatus::success:
-            if (storing && storing->stored && settled) {
+            if (recorded)
+                lines.append(QStringLiteral("library ") + QString::number(recorded->id));
+            if (!choices.share) {
+                if (!recorded) {
+                    exitCode = NotKept;
+                    lines.append(QStringLiteral("not kept: the picture could not be kept in the library"));
+                } else {
+                    lines.append(QStringLiteral("kept private"));
+                }
+            } else if (storing && storing->stored && settled) {
                 lines.append(QStringLiteral("stored ") + storing->stored.value().toString(QUrl::FullyEncoded));
             } else {
                 exitCode = NotKept;

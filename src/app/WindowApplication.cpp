@@ -10,6 +10,7 @@
 #include "platform/widgets/Window.h"
 #include "ui/common/Fonts.h"
 #include "ui/generator/GeneratorView.h"
+#include "feed/FirestoreDB.h"
 #include "ui/generator/GeneratorViewController.h"
 
 #include <QApplication>
@@ -81,6 +82,9 @@ int run(QApplication &application)
         window->raise();
         window->activateWindow();
     });
+    // Pictures published before the library existed come into it once, in the background.
+    if (GeneratorViewController *generator = sceneDelegate.generatorViewController())
+        generator->libraryRecorder.importOnce(FirestoreDB::shared());
     QuitAfterFirstFrame quitter;
     if (qEnvironmentVariableIsSet("PIXOVERA_QUIT_AFTER_FIRST_FRAME") && sceneDelegate.generatorViewController())
         sceneDelegate.generatorViewController()->generatorView->installEventFilter(&quitter);
@@ -88,8 +92,10 @@ int run(QApplication &application)
 
     // Closing the window ends the process: a result being stored is kept, and what the analytics queue
     // holds goes out now or on the next launch.
-    if (GeneratorViewController *generator = sceneDelegate.generatorViewController())
+    if (GeneratorViewController *generator = sceneDelegate.generatorViewController()) {
         QCoro::waitFor(generator->generatorViewModel.storingSettled(kStoringWait));
+        QCoro::waitFor(generator->libraryRecorder.settled(kStoringWait));
+    }
     QCoro::waitFor(Analytics::finish(Commands::kAnalyticsExitWait));
     return exitCode;
 }

@@ -15,5 +15,8 @@ inline const QString shouldRemoveWatermark = QStringLiteral("shouldRemoveWaterma
 inline const QString contentWarningShownCount = QStringLiteral("contentWarningShownCount");
 inline const QString generatedTodayCount = QStringLiteral("generatedTodayCount");
 inline const QString lastGeneratedDate = QStringLiteral("lastGeneratedDate"); // object: a date
+// Off (missing) shares every new picture to the global feed, as before there was a choice.
+inline const QString keepNewPicturesPrivate = QStringLiteral("keepNewPicturesPrivate");
+inline const QString pictureShape = QStringLiteral("pictureShape"); // object: "square", "portrait" or "landscape"
 
 } // namespace PreferenceKeys

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Pattern.h"
+#include "engine/PictureShape.h"
 
 #include <QString>
 #include <QUrl>
@@ -23,6 +24,8 @@ struct Generation
     GenerationType generationType = GenerationType::local;
     std::optional<QString> imageName; // present exactly when local
     std::optional<QString> model; // "togetherai", "falai" or "openai"; absent for a sample
+    PictureShape shape = PictureShape::square;
+    bool shared = true; // false: kept in the library only, never sent to the feed
 
     bool operator==(const Generation &) const = default;
 

@@ -80,10 +80,27 @@ void GeneratorViewModel::generate(const Pattern &pattern, const QString &prompt)
 {
     // Only the empty text is replaced; a prompt of spaces goes as it is.
     const QString used = prompt.isEmpty() ? QString::fromLatin1(kDefaultPrompt) : prompt;
-    request(pattern, used, modelName(pattern));
+    request(pattern, used, modelName(pattern), m_choices.value_or(GenerationChoices::fromPreferences()));
 }
 
-QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QString model)
+namespace {
+
+QString routeName(RouteKind route)
+{
+    switch (route) {
+    case RouteKind::openAI:
+        return QStringLiteral("openai");
+    case RouteKind::fal:
+        return QStringLiteral("fal");
+    case RouteKind::together:
+        return QStringLiteral("together");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QString model, GenerationChoices choices)
 {
     QPointer<GeneratorViewModel> self(this);
     const PendingWork::Token work = PendingWork::start(m_storing);
@@ -105,9 +122,12 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
     // The route is chosen afresh here: configuration activated since generate() may change it. The
     // route works on copies of the request, so this model may go away while it runs.
     const Route chosen = route(pattern);
-    RouteRequest routed = RouteRequest::forRoute(chosen, pattern, prompt, m_services.endpoints);
-    routed.cancellation = cancellation;
-    QCoro::Task<RouteOutcome> running = routeFor(chosen).generate(std::move(routed));
+    RouteRequest routeRequest = RouteRequest::forRoute(chosen, pattern, prompt, m_services.endpoints);
+    routeRequest.cancellation = cancellation;
+    routeRequest.shape = choices.shape;
+    routeRequest.publish = choices.share;
+    const QString serviceModel = routeRequest.model;
+    QCoro::Task<RouteOutcome> running = routeFor(chosen).generate(std::move(routeRequest));
     const RouteOutcome outcome = co_await std::move(running);
     // A cancelled request's answer, late or aborted, changes nothing.
     if (!self || cancellation->isCancelled())
@@ -146,7 +166,8 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
             entry.resultShown = true;
     }
     const QUrl url = *outcome.value();
-    currentGeneration.set(Generation{pattern, prompt, url, GenerationType::generated, std::nullopt, model});
+    const Generation generation{pattern, prompt, url, GenerationType::generated, std::nullopt, model, choices.shape, choices.share};
+    currentGeneration.set(generation);
     if (!self || cancellation->isCancelled())
         co_return;
     generatorStatus.set(GeneratorStatus::success);
@@ -154,8 +175,9 @@ QCoro::Task<> GeneratorViewModel::request(Pattern pattern, QString prompt, QStri
         co_return;
     generatorMode = GeneratorMode::generation;
 
-    Log::line(QStringLiteral("uploading generation"));
-    store(url, pattern, prompt, cancellation, id);
+    if (choices.share)
+        Log::line(QStringLiteral("uploading generation"));
+    store(generation, routeName(chosen), serviceModel, cancellation, id);
     Q_EMIT requestFinished();
 }
 
@@ -196,8 +218,8 @@ bool GeneratorViewModel::cancel()
     return true;
 }
 
-QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString prompt, std::shared_ptr<Cancellation> cancellation,
-                                        quint64 run)
+QCoro::Task<> GeneratorViewModel::store(Generation generation, QString route, QString serviceModel,
+                                        std::shared_ptr<Cancellation> cancellation, quint64 run)
 {
     // Uses only what it captured: the model may go away while this runs. The token ends after the
     // outcome has been reported, so whoever waits for the storing to settle has it by then.
@@ -205,13 +227,19 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
     FirestoreDB &feed = *m_services.feed;
     ImageDownloader &downloader = *m_services.downloader;
     const PendingWork::Token token = PendingWork::start(m_storing);
-    auto report = [self, url, run](Result<QUrl> stored) {
+    const QUrl url = *generation.imageUrl;
+    const Pattern pattern = generation.pattern;
+    const QString prompt = generation.prompt;
+    QImage picture;
+    auto report = [&, self, run](Result<QUrl> stored, QString document = QString()) {
         if (!self)
             return;
         self->endRun(run);
-        Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored)});
+        Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored), generation, route, serviceModel, picture, document});
     };
-    auto called = [] {
+    // A cancelled picture is nobody's: not stored, not kept in the library.
+    auto called = [&picture] {
+        picture = QImage();
         return Error(QString::fromLatin1(kErrorDomain), Cancelled, QStringLiteral("The generation was cancelled."));
     };
 
@@ -224,6 +252,11 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
     if (!image) {
         report(Error(QString::fromLatin1(kErrorDomain), PictureNotDownloaded,
                      QStringLiteral("The picture could not be downloaded: %1.").arg(image.error().describe())));
+        co_return;
+    }
+    picture = image.value();
+    if (!generation.shared) {
+        report(storingError(KeptPrivate, "The picture was kept private."));
         co_return;
     }
     Log::line(QStringLiteral("downloaded image"));
@@ -251,14 +284,14 @@ QCoro::Task<> GeneratorViewModel::store(QUrl url, Pattern pattern, QString promp
         co_return;
     }
     const QUrl stored = *uploaded.value().downloadUrl;
-    QCoro::Task<Status> writing =
-        feed.writeGeneration(FeedGeneration::ofStoredPicture(stored, prompt, pattern.name, pattern.patternType == PatternType::plain));
-    const Status written = co_await std::move(writing);
+    QCoro::Task<Result<QString>> writing = feed.addGeneration(FeedGeneration::ofStoredPicture(
+        stored, prompt, pattern.name, pattern.patternType == PatternType::plain, PictureShapes::name(generation.shape)));
+    const Result<QString> written = co_await std::move(writing);
     if (!written) {
         report(written.error());
         co_return;
     }
-    report(stored);
+    report(stored, written.value());
 }
 
 QCoro::Task<bool> GeneratorViewModel::storingSettled(std::chrono::milliseconds bound)

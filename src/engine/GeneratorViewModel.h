@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FalRoute.h"
+#include "engine/GenerationChoices.h"
 #include "engine/Generation.h"
 #include "engine/ImageRoute.h"
 #include "engine/OpenAIRoute.h"
@@ -10,6 +11,7 @@
 #include "platform/Published.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QUrl>
 
@@ -52,7 +54,8 @@ public:
     Published<GeneratorStatus> generatorStatus{GeneratorStatus::canceled};
     GeneratorMode generatorMode = GeneratorMode::generation;
 
-    // Starts a request and returns; the outcome arrives through the published values.
+    // Starts a request and returns; the outcome arrives through the published values. Shape and
+    // sharing are the fixed choices when set, else the preferences' at this moment.
     void generate(const Pattern &pattern, const QString &prompt);
     // Calls off the newest request still under way, or the storing of its result: the exchange in
     // flight is aborted, a late answer is dropped, and nothing is stored or recorded in the feed.
@@ -64,6 +67,7 @@ public:
 
     // The downloader results are loaded with.
     ImageDownloader &downloader() const { return *m_services.downloader; }
+    void setChoices(std::optional<GenerationChoices> choices) { m_choices = choices; }
     // The model name of the route generate would take now: "openai", "falai" or "togetherai".
     static QString modelName(const Pattern &pattern);
     static Route route(const Pattern &pattern);
@@ -72,13 +76,19 @@ public:
 
     // How the storing of one result ended: the stored copy's download URL once the picture was
     // downloaded, uploaded and its feed document written, or why it was not kept.
+    // A picture kept private has no stored copy: its error is KeptPrivate.
     struct StoringOutcome
     {
         QUrl resultUrl;
         Result<QUrl> stored;
+        Generation generation = Generation(); // what was shown, its shape and sharing included
+        QString route = QString(); // "together", "fal" or "openai"
+        QString serviceModel = QString(); // the model asked of the service
+        QImage picture = QImage(); // as downloaded; null when it could not be
+        QString feedDocument = QString(); // the feed record's path once written
     };
     static constexpr auto kErrorDomain = "GeneratorViewModel";
-    enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502, Cancelled = 9503 };
+    enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502, Cancelled = 9503, KeptPrivate = 9504 };
 
     // Resumes once every request and storing step started so far, and every feed document write
     // that they or the routes started, has ended; false when the bound passed first.
@@ -107,8 +117,9 @@ private:
         bool resultShown = false;
     };
 
-    QCoro::Task<> request(Pattern pattern, QString prompt, QString model);
-    QCoro::Task<> store(QUrl url, Pattern pattern, QString prompt, std::shared_ptr<Cancellation> cancellation, quint64 run);
+    QCoro::Task<> request(Pattern pattern, QString prompt, QString model, GenerationChoices choices);
+    QCoro::Task<> store(Generation generation, QString route, QString serviceModel, std::shared_ptr<Cancellation> cancellation,
+                        quint64 run);
     const ImageRoute &routeFor(Route route) const;
     void endRun(quint64 id);
 
@@ -120,4 +131,5 @@ private:
     std::vector<Run> m_runs; // under way, oldest first
     quint64 m_lastRun = 0;
     bool m_restoring = false;
+    std::optional<GenerationChoices> m_choices;
 };

@@ -3,8 +3,12 @@
 #include "engine/StyleCatalogue.h"
 #include "feed/FeedGeneration.h"
 #include "feed/FirestoreDB.h"
+#include "platform/AtomicFile.h"
 #include "platform/Base64.h"
 #include "platform/Cancellation.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/OwnerOnly.h"
+#include "platform/images/ImageDownloader.h"
 #include "platform/Log.h"
 #include "platform/images/PngEncoder.h"
 #include "platform/net/HttpClient.h"
@@ -13,6 +17,7 @@
 #include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 #include <QtConcurrent>
 
 namespace {
@@ -68,6 +73,24 @@ QCoro::Task<RouteOutcome> storeReceivedPng(FirestoreDB &feed, QByteArray png, Im
     co_return recordStoredPicture(feed, stored.value().downloadUrl, prompt, pattern);
 }
 
+// A picture that is not shared: checked and kept as a PNG file on this machine only.
+QCoro::Task<RouteOutcome> keepPrivately(QByteArray bytes, ImageDecoder::Limits limits)
+{
+    const QString path = OpenAIRoute::privateFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                         + QStringLiteral(".png");
+    QFuture<bool> keeping = QtConcurrent::run([bytes, limits, path] {
+        const std::optional<QImage> image = ImageDecoder::decode(bytes, limits);
+        if (!image)
+            return false;
+        const QByteArray png = PngEncoder::hasSignature(bytes) ? bytes : PngEncoder::encode(*image);
+        return !png.isEmpty() && AtomicFile::write(path, png, OwnerOnly::kFile);
+    });
+    const bool kept = co_await keeping;
+    if (!kept)
+        co_return std::optional<QUrl>();
+    co_return std::optional<QUrl>(QUrl::fromLocalFile(path));
+}
+
 QCoro::Task<RouteOutcome> openAI(FirestoreDB &feed, OpenAIRoute::Options options, RouteRequest request)
 {
     const QByteArray serialised = QJsonDocument(OpenAIRoute::body(request)).toJson(QJsonDocument::Compact);
@@ -100,6 +123,8 @@ QCoro::Task<RouteOutcome> openAI(FirestoreDB &feed, OpenAIRoute::Options options
     // A request called off keeps nothing: the picture is not stored.
     if (Cancellation::isCancelled(request.cancellation))
         co_return cancelled();
+    if (!request.publish)
+        co_return co_await keepPrivately(*bytes, options.decoding);
     if (PngEncoder::hasSignature(*bytes))
         co_return co_await storeReceivedPng(feed, *bytes, options.decoding, request.prompt, request.pattern);
 
@@ -131,6 +156,15 @@ QCoro::Task<RouteOutcome> OpenAIRoute::generate(RouteRequest request) const
 QCoro::Task<RouteOutcome> OpenAIRoute::uploadGenerationUrl(QImage image, QString prompt, Pattern pattern) const
 {
     return upload(m_feed, std::move(image), std::move(prompt), std::move(pattern));
+}
+
+QString OpenAIRoute::privateFolder()
+{
+    const QString folder = DeploymentSettings::dataDirectory() + QStringLiteral("/unshared");
+    OwnerOnly::makeFolder(folder);
+    // The result view and the library load it from there like any other result.
+    ImageDownloader::shared().policy().allowDirectory(folder);
+    return folder;
 }
 
 QJsonObject OpenAIRoute::body(const RouteRequest &request)

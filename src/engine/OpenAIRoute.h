@@ -41,6 +41,10 @@ public:
 
     const Options &options() const { return m_options; }
 
+    // Where a picture that is not shared is kept until the library has its own copy: the route's
+    // answer is then that file's URL, and nothing goes to the feed.
+    static QString privateFolder();
+
 private:
     FirestoreDB &m_feed;
     Options m_options;

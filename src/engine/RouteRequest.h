@@ -34,6 +34,9 @@ struct RouteRequest
     QString model; // the model asked of the service
     qint64 resolution = 800; // Together: width and height in pixels of a square picture
     PictureShape shape = PictureShape::square;
+    // False: the picture is kept on this machine only. A route that stores pictures itself (OpenAI)
+    // then sends nothing to the feed.
+    bool publish = true;
     // Together: "disable_safety_checker" is sent; fal: "enable_safety_checker" is false.
     bool safetyCheckerOff = false;
     // Calls the request off: the exchange under way is aborted and nothing more is sent or stored.

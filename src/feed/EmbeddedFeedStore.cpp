@@ -93,23 +93,77 @@ QCoro::Task<Status> EmbeddedFeedStore::removeObject(QString name)
     co_return Done{};
 }
 
-QCoro::Task<Status> EmbeddedFeedStore::addDocument(QString collection, QJsonObject fields)
+QCoro::Task<Result<QString>> EmbeddedFeedStore::addDocument(QString collection, QJsonObject fields)
 {
     const QString path = databasePath();
-    QFuture<Status> inserting = QtConcurrent::run(&m_databasePool, [path, collection, fields] {
+    QFuture<Result<QString>> inserting = QtConcurrent::run(&m_databasePool, [path, collection, fields] {
         return SqliteFeedDatabase(path).insert(collection, fields);
     });
-    Status inserted = co_await inserting;
+    Result<QString> inserted = co_await inserting;
     co_return inserted;
 }
 
 QCoro::Task<Result<QList<QJsonObject>>> EmbeddedFeedStore::query(FeedQuery query)
 {
+    auto found = co_await documents(std::move(query));
+    if (!found)
+        co_return found.error();
+    QList<QJsonObject> fields;
+    fields.reserve(found.value().size());
+    for (const FeedDocument &document : std::as_const(found.value()))
+        fields.append(document.fields);
+    co_return fields;
+}
+
+QCoro::Task<Result<QList<FeedDocument>>> EmbeddedFeedStore::documents(FeedQuery query)
+{
     const QString path = databasePath();
-    QFuture<Result<QList<QJsonObject>>> selecting =
+    QFuture<Result<QList<FeedDocument>>> selecting =
         QtConcurrent::run(&m_databasePool, [path, query] { return SqliteFeedDatabase(path).select(query); });
-    Result<QList<QJsonObject>> selected = co_await selecting;
+    Result<QList<FeedDocument>> selected = co_await selecting;
     co_return selected;
+}
+
+QCoro::Task<Result<std::optional<QJsonObject>>> EmbeddedFeedStore::document(QString documentPath)
+{
+    if (!isDocumentPath(documentPath))
+        co_return storeError(InvalidArgument, QStringLiteral("The document path is not valid."));
+    const QString path = databasePath();
+    const QString collection = documentPath.section(QLatin1Char('/'), 0, 0);
+    const QString id = documentPath.section(QLatin1Char('/'), 1, 1);
+    QFuture<Result<std::optional<QJsonObject>>> reading = QtConcurrent::run(&m_databasePool, [path, collection, id] {
+        return SqliteFeedDatabase(path).document(collection, id);
+    });
+    Result<std::optional<QJsonObject>> read = co_await reading;
+    co_return read;
+}
+
+QCoro::Task<Status> EmbeddedFeedStore::removeDocument(QString documentPath)
+{
+    if (!isDocumentPath(documentPath))
+        co_return storeError(InvalidArgument, QStringLiteral("The document path is not valid."));
+    const QString path = databasePath();
+    const QString collection = documentPath.section(QLatin1Char('/'), 0, 0);
+    const QString id = documentPath.section(QLatin1Char('/'), 1, 1);
+    QFuture<Status> removing = QtConcurrent::run(&m_databasePool, [path, collection, id] {
+        return SqliteFeedDatabase(path).remove(collection, id);
+    });
+    Status removed = co_await removing;
+    co_return removed;
+}
+
+std::optional<QString> EmbeddedFeedStore::objectName(const QUrl &downloadUrl) const
+{
+    if (!downloadUrl.isLocalFile())
+        return std::nullopt;
+    const QString prefix = QDir::cleanPath(pictureDirectory()) + QLatin1Char('/');
+    const QString file = QDir::cleanPath(downloadUrl.toLocalFile());
+    if (!file.startsWith(prefix))
+        return std::nullopt;
+    const QString name = file.mid(prefix.size());
+    if (!isValidObjectName(name))
+        return std::nullopt;
+    return name;
 }
 
 QStringList EmbeddedFeedStore::queryPlan(const FeedQuery &query)

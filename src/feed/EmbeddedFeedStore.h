@@ -25,8 +25,12 @@ public:
     QCoro::Task<Result<std::optional<StoredObject>>> putObject(QString name, QByteArray bytes) override;
     QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) override;
     QCoro::Task<Status> removeObject(QString name) override;
-    QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) override;
+    QCoro::Task<Result<QString>> addDocument(QString collection, QJsonObject fields) override;
     QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) override;
+    QCoro::Task<Result<QList<FeedDocument>>> documents(FeedQuery query) override;
+    QCoro::Task<Result<std::optional<QJsonObject>>> document(QString path) override;
+    QCoro::Task<Status> removeDocument(QString path) override;
+    std::optional<QString> objectName(const QUrl &downloadUrl) const override;
 
     // SQLite's plan of the statement a query runs (for checking that the indexes serve it).
     QStringList queryPlan(const FeedQuery &query);

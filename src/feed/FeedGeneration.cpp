@@ -12,6 +12,13 @@ const QString kCreatedAt = QStringLiteral("createdAt");
 const QString kUserId = QStringLiteral("userId");
 const QString kRegion = QStringLiteral("region");
 const QString kNsfw = QStringLiteral("nsfw");
+const QString kShape = QStringLiteral("shape");
+const QString kSquare = QStringLiteral("square");
+
+bool isKnownShape(const QString &shape)
+{
+    return shape == kSquare || shape == QLatin1String("portrait") || shape == QLatin1String("landscape");
+}
 
 // An optional field: absent or null is "absent"; present with the wrong type fails the document.
 template<typename T, typename Read>
@@ -28,7 +35,8 @@ bool readOptional(const QJsonObject &fields, const QString &name, std::optional<
 
 } // namespace
 
-FeedGeneration FeedGeneration::ofStoredPicture(const QUrl &downloadUrl, const QString &prompt, const QString &patternName, bool nsfw)
+FeedGeneration FeedGeneration::ofStoredPicture(const QUrl &downloadUrl, const QString &prompt, const QString &patternName, bool nsfw,
+                                               const QString &shape)
 {
     FeedGeneration record;
     record.imageUrl = downloadUrl.toString(QUrl::FullyEncoded);
@@ -38,6 +46,7 @@ FeedGeneration FeedGeneration::ofStoredPicture(const QUrl &downloadUrl, const QS
     record.userId = DeviceInfo::deviceIdentifier().value_or(QString());
     record.region = DeviceInfo::regionCode();
     record.nsfw = nsfw;
+    record.shape = isKnownShape(shape) ? shape : kSquare;
     return record;
 }
 
@@ -57,6 +66,8 @@ Result<QJsonObject> FeedGeneration::toDocumentFields() const
         fields.insert(kRegion, FirestoreValue::string(*region));
     if (nsfw)
         fields.insert(kNsfw, FirestoreValue::boolean(*nsfw));
+    if (shape != kSquare && isKnownShape(shape))
+        fields.insert(kShape, FirestoreValue::string(shape));
     return fields;
 }
 
@@ -73,6 +84,9 @@ std::optional<FeedGeneration> FeedGeneration::fromDocumentFields(const QJsonObje
     if (!readOptional(fields, kRegion, generation.region, FirestoreValue::toString)
         || !readOptional(fields, kNsfw, generation.nsfw, FirestoreValue::toBoolean))
         return std::nullopt;
+    // Another installation's value: a field it may not know, and nothing to fail the document over.
+    const auto shape = FirestoreValue::toString(fields.value(kShape));
+    generation.shape = shape && isKnownShape(*shape) ? *shape : kSquare;
     return generation;
 }
 
@@ -89,5 +103,7 @@ QJsonObject FeedGeneration::toJson() const
         json.insert(kRegion, *region);
     if (nsfw)
         json.insert(kNsfw, *nsfw);
+    if (shape != kSquare)
+        json.insert(kShape, shape);
     return json;
 }

@@ -19,11 +19,15 @@ struct FeedGeneration
     QString userId; // the writing device's identifier
     std::optional<QString> region; // region code of the writing device's locale
     std::optional<bool> nsfw;
+    // "square", "portrait" or "landscape". Written only when not square, so that a square picture's
+    // document stays what older installations write; absent or unknown reads as square.
+    QString shape = QStringLiteral("square");
 
     bool operator==(const FeedGeneration &) const = default;
 
     // The record of a picture this device has just stored: now, this device, its region.
-    static FeedGeneration ofStoredPicture(const QUrl &downloadUrl, const QString &prompt, const QString &patternName, bool nsfw);
+    static FeedGeneration ofStoredPicture(const QUrl &downloadUrl, const QString &prompt, const QString &patternName, bool nsfw,
+                                          const QString &shape = QStringLiteral("square"));
 
     static constexpr auto kErrorDomain = "FeedGeneration";
     enum ErrorCode { InvalidDate = 9201 };

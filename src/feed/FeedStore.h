@@ -18,6 +18,13 @@ struct FeedQuery
     int limit = 10;
 };
 
+// One document of a query answer: its path ("generations/<id>") and its fields.
+struct FeedDocument
+{
+    QString path;
+    QJsonObject fields;
+};
+
 // A stored picture as the file store reported it.
 struct StoredObject
 {
@@ -37,8 +44,19 @@ public:
     virtual QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) = 0;
     // Deletes the named object; one that is not there counts as deleted.
     virtual QCoro::Task<Status> removeObject(QString name) = 0;
-    // Adds a document with an identifier chosen by the store.
-    virtual QCoro::Task<Status> addDocument(QString collection, QJsonObject fields) = 0;
+    // Adds a document with an identifier chosen by the store; its path ("generations/<id>").
+    virtual QCoro::Task<Result<QString>> addDocument(QString collection, QJsonObject fields) = 0;
     // The matching documents' fields, in order.
     virtual QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) = 0;
+    // The same with each document's path.
+    virtual QCoro::Task<Result<QList<FeedDocument>>> documents(FeedQuery query) = 0;
+    // The fields of the document at a path; absent when there is none.
+    virtual QCoro::Task<Result<std::optional<QJsonObject>>> document(QString path) = 0;
+    // Deletes the document at a path; one that is not there counts as deleted.
+    virtual QCoro::Task<Status> removeDocument(QString path) = 0;
+    // The name of the object a download URL of this store points at; absent for any other URL.
+    virtual std::optional<QString> objectName(const QUrl &downloadUrl) const = 0;
+
+    // "<collection>/<id>" of plain segments: nothing else is ever asked of a store.
+    static bool isDocumentPath(const QString &path);
 };

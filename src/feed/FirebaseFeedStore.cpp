@@ -55,25 +55,72 @@ QCoro::Task<Status> FirebaseFeedStore::removeObject(QString name)
     return m_storage.remove(std::move(name));
 }
 
-QCoro::Task<Status> FirebaseFeedStore::addDocument(QString collection, QJsonObject fields)
+QCoro::Task<Result<QString>> FirebaseFeedStore::addDocument(QString collection, QJsonObject fields)
 {
     auto created = co_await m_firestore.createDocument(std::move(collection), std::move(fields));
     if (!created)
         co_return created.error();
-    co_return Done{};
+    co_return FirestoreClient::relativePath(created.value().value(QStringLiteral("name")).toString());
 }
 
 QCoro::Task<Result<QList<QJsonObject>>> FirebaseFeedStore::query(FeedQuery query)
+{
+    auto found = co_await documents(std::move(query));
+    if (!found)
+        co_return found.error();
+    QList<QJsonObject> fields;
+    fields.reserve(found.value().size());
+    for (const FeedDocument &document : std::as_const(found.value()))
+        fields.append(document.fields);
+    co_return fields;
+}
+
+QCoro::Task<Result<QList<FeedDocument>>> FirebaseFeedStore::documents(FeedQuery query)
 {
     QJsonObject structured = structuredQuery(query);
     auto documents = co_await m_firestore.runQuery(std::move(structured));
     if (!documents)
         co_return documents.error();
-    QList<QJsonObject> fields;
-    fields.reserve(documents.value().size());
+    QList<FeedDocument> found;
+    found.reserve(documents.value().size());
     for (const QJsonObject &document : std::as_const(documents.value()))
-        fields.append(document.value(QStringLiteral("fields")).toObject());
-    co_return fields;
+        found.append(FeedDocument{FirestoreClient::relativePath(document.value(QStringLiteral("name")).toString()),
+                                  document.value(QStringLiteral("fields")).toObject()});
+    co_return found;
+}
+
+QCoro::Task<Result<std::optional<QJsonObject>>> FirebaseFeedStore::document(QString path)
+{
+    if (!isDocumentPath(path))
+        co_return Error(QString::fromLatin1(FirestoreClient::kErrorDomain), FirestoreClient::InvalidAnswer,
+                        QStringLiteral("The document path is not valid."));
+    auto found = co_await m_firestore.getDocument(std::move(path));
+    if (!found)
+        co_return found.error();
+    if (!found.value())
+        co_return std::optional<QJsonObject>();
+    co_return std::optional<QJsonObject>(found.value()->value(QStringLiteral("fields")).toObject());
+}
+
+QCoro::Task<Status> FirebaseFeedStore::removeDocument(QString path)
+{
+    if (!isDocumentPath(path))
+        co_return Error(QString::fromLatin1(FirestoreClient::kErrorDomain), FirestoreClient::InvalidAnswer,
+                        QStringLiteral("The document path is not valid."));
+    auto removed = co_await m_firestore.deleteDocument(std::move(path));
+    co_return removed;
+}
+
+std::optional<QString> FirebaseFeedStore::objectName(const QUrl &downloadUrl) const
+{
+    // {storage}/v0/b/{bucket}/o/{name}?alt=media&token=…, issued by this store's bucket.
+    const QUrl own = m_storage.downloadUrl(QStringLiteral("x"), QStringLiteral("t"));
+    const QString prefix = own.path(QUrl::FullyDecoded).chopped(1);
+    const QString path = downloadUrl.path(QUrl::FullyDecoded);
+    if (downloadUrl.scheme() != own.scheme() || downloadUrl.host() != own.host() || downloadUrl.port() != own.port()
+        || !path.startsWith(prefix) || path.size() == prefix.size())
+        return std::nullopt;
+    return path.mid(prefix.size());
 }
 
 QJsonObject FirebaseFeedStore::structuredQuery(const FeedQuery &query)

@@ -75,11 +75,11 @@ QCoro::Task<Result<QList<FeedGeneration>>> readFeed(std::shared_ptr<FeedStore> s
 std::atomic<int> writesInFlight{0};
 
 // `pending` counts the write as under way for as long as this runs.
-QCoro::Task<Status> write(std::shared_ptr<FeedStore> store, PendingWork::Token pending, QJsonObject fields)
+QCoro::Task<Result<QString>> write(std::shared_ptr<FeedStore> store, PendingWork::Token pending, QJsonObject fields)
 {
     QString name = collection();
     ++writesInFlight;
-    const Status written = co_await store->addDocument(std::move(name), std::move(fields));
+    const Result<QString> written = co_await store->addDocument(std::move(name), std::move(fields));
     --writesInFlight;
     // Reported already as created; a later failure is still worth a line.
     if (!written)
@@ -88,12 +88,34 @@ QCoro::Task<Status> write(std::shared_ptr<FeedStore> store, PendingWork::Token p
     co_return written;
 }
 
-QCoro::Task<Status> failed(Error error)
+template<typename T>
+QCoro::Task<Result<T>> failed(Error error)
 {
     co_return error;
 }
 
-QCoro::Task<> forget(QCoro::Task<Status> task)
+QCoro::Task<Status> withoutPath(QCoro::Task<Result<QString>> task)
+{
+    const Result<QString> written = co_await std::move(task);
+    if (!written)
+        co_return written.error();
+    co_return Done{};
+}
+
+QCoro::Task<Result<QList<std::pair<QString, FeedGeneration>>>> readOwn(std::shared_ptr<FeedStore> store, FeedQuery query)
+{
+    auto documents = co_await store->documents(std::move(query));
+    if (!documents)
+        co_return documents.error();
+    QList<std::pair<QString, FeedGeneration>> generations;
+    for (const FeedDocument &document : std::as_const(documents.value())) {
+        if (auto generation = FeedGeneration::fromDocumentFields(document.fields))
+            generations.append({document.path, std::move(*generation)});
+    }
+    co_return generations;
+}
+
+QCoro::Task<> forget(QCoro::Task<Result<QString>> task)
 {
     co_await std::move(task);
 }
@@ -156,15 +178,25 @@ QCoro::Task<Status> FirestoreDB::removePicture(QString objectName)
 
 void FirestoreDB::createGeneration(const FeedGeneration &generation)
 {
-    forget(writeGeneration(generation));
+    forget(addGeneration(generation));
 }
 
 QCoro::Task<Status> FirestoreDB::writeGeneration(FeedGeneration generation)
 {
+    return withoutPath(addGeneration(std::move(generation)));
+}
+
+QCoro::Task<Result<QList<std::pair<QString, FeedGeneration>>>> FirestoreDB::ownGenerations(int limit)
+{
+    return readOwn(m_store, FeedQuery{collection(), deviceIdentifier(), limit});
+}
+
+QCoro::Task<Result<QString>> FirestoreDB::addGeneration(FeedGeneration generation)
+{
     const auto fields = generation.toDocumentFields();
     if (!fields) {
         Log::line(QStringLiteral("Error writing to Firestore: ") + fields.error().describe());
-        return failed(fields.error());
+        return failed<QString>(fields.error());
     }
     Log::line(QStringLiteral("created new generation in firebase"));
     // Counted from here, before the first suspension: a waiter that comes next sees it.

@@ -60,6 +60,8 @@ public:
     void createGeneration(const FeedGeneration &generation);
     // The same write, logged the same way, for a caller that wants to know how it ended.
     QCoro::Task<Status> writeGeneration(FeedGeneration generation);
+    // The same again, with the written document's path ("generations/<id>").
+    QCoro::Task<Result<QString>> addGeneration(FeedGeneration generation);
     // Document writes of this process still under way.
     static int writesInFlight();
     // Resumes once every document write started through this instance (or a copy of it) has ended;
@@ -70,6 +72,12 @@ public:
     void userFeed(FeedCompletion completion);
     QCoro::Task<Result<QList<FeedGeneration>>> globalFeed();
     QCoro::Task<Result<QList<FeedGeneration>>> userFeed();
+
+    // This device's records with their document paths, newest first, at most `limit` of them.
+    QCoro::Task<Result<QList<std::pair<QString, FeedGeneration>>>> ownGenerations(int limit);
+    // The store behind the feed, and this device's identifier as the feed records it.
+    FeedStore &feedStore() const { return *m_store; }
+    QString deviceIdentifier() const { return m_deviceIdentifier().value_or(QString()); }
 
     // The records of a query answer, in its order; documents that do not decode are skipped.
     static QList<FeedGeneration> decodeDocuments(const QList<QJsonObject> &documents);

@@ -1,6 +1,8 @@
 #include "feed/PictureLibrary.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DamagedDatabase.h"
+#include "platform/Log.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/OwnerOnly.h"
 #include "platform/SqlValues.h"
@@ -98,10 +100,16 @@ PictureLibrary::PictureLibrary(QString directory) : m_directory(std::move(direct
 
 PictureLibrary::~PictureLibrary()
 {
+    close();
+}
+
+void PictureLibrary::close()
+{
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
     }
+    m_open = false;
 }
 
 QString PictureLibrary::defaultDirectory()
@@ -149,6 +157,26 @@ std::optional<Error> PictureLibrary::open()
 {
     if (m_open)
         return std::nullopt;
+    QSqlError failure;
+    std::optional<Error> error = openOnce(failure);
+    if (!error || !DamagedDatabase::isUnreadable(failure))
+        return error;
+    // The pictures' files stay: only the records are lost with the damaged file.
+    close();
+    if (!DamagedDatabase::isSound(databasePath())) {
+        const QString aside = DamagedDatabase::setAside(databasePath());
+        const QString path = QDir::toNativeSeparators(databasePath());
+        Log::line(aside.isEmpty()
+                      ? QStringLiteral("The picture library %1 could not be read (%2); removed, a new one is started")
+                            .arg(path, failure.databaseText())
+                      : QStringLiteral("The picture library %1 could not be read (%2); moved to %3, a new one is started")
+                            .arg(path, failure.databaseText(), QDir::toNativeSeparators(aside)));
+    }
+    return openOnce(failure);
+}
+
+std::optional<Error> PictureLibrary::openOnce(QSqlError &failure)
+{
     // Prompts are the user's alone, like everything in the data folder.
     if (!OwnerOnly::makeFolder(pictureDirectory()) || !OwnerOnly::prepareFile(databasePath()))
         return Error(QLatin1String(kErrorDomain), DatabaseUnavailable,
@@ -156,8 +184,10 @@ std::optional<Error> PictureLibrary::open()
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     database.setDatabaseName(databasePath());
     database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!database.open())
-        return databaseError(DatabaseUnavailable, QStringLiteral("The library could not be opened."), database.lastError());
+    if (!database.open()) {
+        failure = database.lastError();
+        return databaseError(DatabaseUnavailable, QStringLiteral("The library could not be opened."), failure);
+    }
     // A write-ahead log synced at checkpoints: adding a picture costs one write, not two syncs, and a
     // crash loses at most the newest records, never the database.
     for (const char *pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
@@ -166,8 +196,10 @@ std::optional<Error> PictureLibrary::open()
     }
     for (const char *statement : kSchema) {
         QSqlQuery sql(database);
-        if (!sql.exec(QString::fromLatin1(statement)))
-            return databaseError(DatabaseUnavailable, QStringLiteral("The library could not be prepared."), sql.lastError());
+        if (!sql.exec(QString::fromLatin1(statement))) {
+            failure = sql.lastError();
+            return databaseError(DatabaseUnavailable, QStringLiteral("The library could not be prepared."), failure);
+        }
     }
     m_open = true;
     return std::nullopt;

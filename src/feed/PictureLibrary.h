@@ -6,12 +6,14 @@
 #include <QList>
 #include <QString>
 
+class QSqlError;
 class QSqlQuery;
 
 // Every picture this installation made, kept on this machine whatever feed it went to: a SQLite
 // database with a full-text index over prompts and style names, and the PNG files in a folder beside
 // it. One object is used on one thread; SQL takes values only as bound parameters, and what a person
-// types into the search is only ever text to look for, never query syntax.
+// types into the search is only ever text to look for, never query syntax. A database file that is
+// not a usable one is set aside (".broken", logged) and a new, empty one takes its place.
 class PictureLibrary final
 {
 public:
@@ -52,6 +54,8 @@ public:
 
 private:
     std::optional<Error> open();
+    std::optional<Error> openOnce(QSqlError &failure);
+    void close();
     static bool insert(QSqlQuery &sql, const LibraryEntry &entry);
 
     QString m_directory;

@@ -105,7 +105,7 @@ QString newDocumentId()
 
 QString selectStatement(const FeedQuery &query)
 {
-    QString statement = QStringLiteral("SELECT fields FROM documents WHERE collection = ? AND createdAtRank IS NOT NULL");
+    QString statement = QStringLiteral("SELECT fields, id FROM documents WHERE collection = ? AND createdAtRank IS NOT NULL");
     if (query.userId)
         statement += QStringLiteral(" AND userId = ?");
     return statement + QStringLiteral(" ORDER BY createdAtRank DESC, createdAtKey DESC, id DESC LIMIT ?");
@@ -196,7 +196,7 @@ bool SqliteFeedDatabase::setAsideIfDamaged(const QSqlError &error)
     return true;
 }
 
-Status SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &fields)
+Result<QString> SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &fields)
 {
     // Like Firestore, refuse a document with a field that is not a Value.
     std::optional<OrderKey> created;
@@ -215,8 +215,9 @@ Status SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &
     QSqlQuery sql(QSqlDatabase::database(m_connection, false));
     sql.prepare(QStringLiteral("INSERT INTO documents (collection, id, fields, userId, createdAtRank, createdAtKey, createTime)"
                                " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const QString id = newDocumentId();
     sql.addBindValue(text(collection));
-    sql.addBindValue(newDocumentId());
+    sql.addBindValue(id);
     sql.addBindValue(QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact)));
     sql.addBindValue(userId ? text(*userId) : QVariant());
     sql.addBindValue(created ? QVariant(created->rank) : QVariant());
@@ -229,10 +230,10 @@ Status SqliteFeedDatabase::insert(const QString &collection, const QJsonObject &
             return insert(collection, fields);
         return databaseError(EmbeddedFeedStore::WriteFailed, QStringLiteral("The document could not be stored."), failure);
     }
-    return Done{};
+    return collection + QLatin1Char('/') + id;
 }
 
-Result<QList<QJsonObject>> SqliteFeedDatabase::select(const FeedQuery &query)
+Result<QList<FeedDocument>> SqliteFeedDatabase::select(const FeedQuery &query)
 {
     if (auto error = open())
         return *error;
@@ -240,10 +241,11 @@ Result<QList<QJsonObject>> SqliteFeedDatabase::select(const FeedQuery &query)
     sql.setForwardOnly(true);
     sql.prepare(selectStatement(query));
     bindSelect(sql, query);
-    QList<QJsonObject> documents;
+    QList<FeedDocument> documents;
     bool read = sql.exec();
     while (read && sql.next())
-        documents.append(QJsonDocument::fromJson(sql.value(0).toString().toUtf8()).object());
+        documents.append(FeedDocument{query.collection + QLatin1Char('/') + sql.value(1).toString(),
+                                      QJsonDocument::fromJson(sql.value(0).toString().toUtf8()).object()});
     // A damaged page may show only part way through the rows.
     const QSqlError failure = sql.lastError();
     read = read && failure.type() == QSqlError::NoError;
@@ -254,6 +256,39 @@ Result<QList<QJsonObject>> SqliteFeedDatabase::select(const FeedQuery &query)
         return databaseError(EmbeddedFeedStore::QueryFailed, QStringLiteral("The feed could not be read."), failure);
     }
     return documents;
+}
+
+Result<std::optional<QJsonObject>> SqliteFeedDatabase::document(const QString &collection, const QString &id)
+{
+    if (auto error = open())
+        return *error;
+    QSqlQuery sql(QSqlDatabase::database(m_connection, false));
+    sql.prepare(QStringLiteral("SELECT fields FROM documents WHERE collection = ? AND id = ?"));
+    sql.addBindValue(text(collection));
+    sql.addBindValue(text(id));
+    if (!sql.exec()) {
+        const QSqlError failure = sql.lastError();
+        sql = QSqlQuery();
+        if (setAsideIfDamaged(failure))
+            return document(collection, id);
+        return databaseError(EmbeddedFeedStore::QueryFailed, QStringLiteral("The feed could not be read."), failure);
+    }
+    if (!sql.next())
+        return std::optional<QJsonObject>();
+    return std::optional<QJsonObject>(QJsonDocument::fromJson(sql.value(0).toString().toUtf8()).object());
+}
+
+Status SqliteFeedDatabase::remove(const QString &collection, const QString &id)
+{
+    if (auto error = open())
+        return *error;
+    QSqlQuery sql(QSqlDatabase::database(m_connection, false));
+    sql.prepare(QStringLiteral("DELETE FROM documents WHERE collection = ? AND id = ?"));
+    sql.addBindValue(text(collection));
+    sql.addBindValue(text(id));
+    if (!sql.exec())
+        return databaseError(EmbeddedFeedStore::WriteFailed, QStringLiteral("The document could not be deleted."), sql.lastError());
+    return Done{};
 }
 
 QStringList SqliteFeedDatabase::plan(const FeedQuery &query)

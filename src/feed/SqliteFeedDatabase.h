@@ -19,8 +19,11 @@ public:
     SqliteFeedDatabase(const SqliteFeedDatabase &) = delete;
     SqliteFeedDatabase &operator=(const SqliteFeedDatabase &) = delete;
 
-    Status insert(const QString &collection, const QJsonObject &fields);
-    Result<QList<QJsonObject>> select(const FeedQuery &query);
+    // The new document's path ("<collection>/<id>").
+    Result<QString> insert(const QString &collection, const QJsonObject &fields);
+    Result<QList<FeedDocument>> select(const FeedQuery &query);
+    Result<std::optional<QJsonObject>> document(const QString &collection, const QString &id);
+    Status remove(const QString &collection, const QString &id);
     QStringList plan(const FeedQuery &query);
 
 private:

@@ -88,6 +88,7 @@ Result<QByteArray> PhotoLibrary::encode(QImage image, const Metadata &metadata)
     };
     addText(PhotoLibrary::kPromptKey, metadata.prompt);
     addText(PhotoLibrary::kStyleKey, metadata.style);
+    addText(PhotoLibrary::kShapeKey, metadata.shape);
     addText(PhotoLibrary::kModelKey, metadata.model);
     addText(PhotoLibrary::kSourceKey, metadata.source.toString(QUrl::FullyEncoded));
     addText(PhotoLibrary::kSoftwareKey, QStringLiteral("Pixovera"));

@@ -14,7 +14,7 @@
 // The photo library on the desktop: the user's Pictures folder, subfolder Pixovera/
 // ($PIXOVERA_PICTURES_DIR names another folder). Every save makes a new PNG file named after the
 // local time ("Pixovera 2026-12-17 10.42.07.png", then " (2)", ...), never replacing a file, and
-// carries the picture's prompt, style, model and source address as PNG text fields.
+// carries the picture's prompt, style, shape, model and source address as PNG text fields.
 class PhotoLibrary final
 {
 public:
@@ -24,6 +24,7 @@ public:
         QString style;
         QString model;
         QUrl source;
+        QString shape = QString(); // "square", "portrait" or "landscape"
     };
     using Clock = std::function<QDateTime()>;
 
@@ -48,6 +49,7 @@ public:
     static constexpr auto kPromptKey = "Prompt";
     static constexpr auto kStyleKey = "Style";
     static constexpr auto kModelKey = "Model";
+    static constexpr auto kShapeKey = "Shape";
     static constexpr auto kSourceKey = "Source";
     static constexpr auto kSoftwareKey = "Software";
 

@@ -3,6 +3,7 @@
 #include "CommandRunner.h"
 #include "fakes/FakeFal.h"
 #include "fakes/FakeFirestore.h"
+#include "fakes/FakeStorage.h"
 #include "fakes/FakeMixpanel.h"
 #include "fakes/FakeOpenAI.h"
 #include "fakes/FakeRemoteConfig.h"
@@ -134,11 +135,14 @@ private slots:
         // outcome has that line.
         const QStringList lines = result.outLines();
         if (lastLine == QStringLiteral("success")) {
-            QCOMPARE(lines.size(), 2);
-            if (exitCode == 0)
-                QVERIFY2(lines.first().startsWith(QStringLiteral("stored file:///")), qPrintable(lines.first()));
-            else
+            // A kept picture is in the library too, the line before says under which number.
+            QCOMPARE(lines.size(), exitCode == 0 ? 3 : 2);
+            if (exitCode == 0) {
+                QVERIFY2(lines.first().startsWith(QStringLiteral("library ")), qPrintable(lines.first()));
+                QVERIFY2(lines.at(1).startsWith(QStringLiteral("stored file:///")), qPrintable(lines.at(1)));
+            } else {
                 QCOMPARE(lines.first(), QStringLiteral("not stored: The picture could not be downloaded: the server answered HTTP status 404."));
+            }
         } else if (!lastLine.isEmpty()) {
             QCOMPARE(lines.size(), 1);
         }
@@ -271,7 +275,7 @@ private slots:
                                                     environment);
         QCOMPARE(generated.exitCode, 0);
         QVERIFY(generated.err.contains(QStringLiteral("created new generation in firebase")));
-        const QString stored = generated.outLines().first().section(QLatin1Char(' '), 1);
+        const QString stored = generated.outLines().at(1).section(QLatin1Char(' '), 1);
 
         for (const QString &scope : {QStringLiteral("--mine"), QString()}) {
             const CommandResult feed = runPixovera(scope.isEmpty() ? QStringList{QStringLiteral("feed")}
@@ -324,6 +328,80 @@ private slots:
                  (QStringList{QStringLiteral("Generate Pressed"), QStringLiteral("Generation Cancelled")}));
         QCOMPARE(FakeMixpanel::properties(events.last()).value(QStringLiteral("pattern")).toString(), QStringLiteral("Watercolor"));
         QVERIFY(FakeMixpanel::properties(events.last()).contains(QStringLiteral("elapsedSeconds")));
+    }
+
+    // A private picture goes to the library only: the Firebase project's services hear nothing of it,
+    // whatever the saved preference says. The shape reaches the service and the library's record.
+    void privatePicturesStayHere_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("preference"); // "keepNewPicturesPrivate" as saved
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("--private") << QStringList{QStringLiteral("--private")} << "" << false << "square";
+        QTest::newRow("preference") << QStringList{} << "true" << false << "square";
+        QTest::newRow("shared portrait") << QStringList{QStringLiteral("--shape"), QStringLiteral("portrait")} << "" << true << "portrait";
+        QTest::newRow("private landscape") << QStringList{QStringLiteral("--shape"), QStringLiteral("landscape"), QStringLiteral("--private")}
+                                           << "false" << false << "landscape";
+    }
+    void privatePicturesStayHere()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, preference);
+        QFETCH(bool, shared);
+        QFETCH(QString, shape);
+        FakeFirestore firestore;
+        FakeStorage storage;
+        QProcessEnvironment environment = installation();
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_PROJECT_ID"), QStringLiteral("demo-pixovera"));
+        environment.insert(QStringLiteral("PIXOVERA_FIREBASE_STORAGE_BUCKET"), QStringLiteral("demo-pixovera.appspot.com"));
+        environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"), firestore.baseUrl().authority());
+        environment.insert(QStringLiteral("FIREBASE_STORAGE_EMULATOR_HOST"), storage.baseUrl().authority());
+        if (!preference.isEmpty()) {
+            const QString data = environment.value(QStringLiteral("PIXOVERA_DATA_DIR"));
+            QSettings preferences(data + QStringLiteral("/preferences.ini"), QSettings::IniFormat);
+            preferences.setValue(QStringLiteral("keepNewPicturesPrivate"), preference);
+        }
+        m_together.answerWith(FakeTogether::Answer::Url);
+        m_together.clearRequests();
+
+        const CommandResult result = runPixovera(QStringList{QStringLiteral("generate")} + arguments + QStringList{QStringLiteral("a harbour")},
+                                                 environment);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        const QStringList lines = result.outLines();
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.first().startsWith(QStringLiteral("library ")));
+        if (shared) {
+            QVERIFY2(lines.at(1).startsWith(QStringLiteral("stored http://")), qPrintable(lines.at(1)));
+            QCOMPARE(storage.uploads().size(), 1);
+            QCOMPARE(firestore.creates().size(), 1);
+            QCOMPARE(firestore.documents().first().fields.value(QStringLiteral("shape")).toObject(),
+                     (QJsonObject{{QStringLiteral("stringValue"), shape}}));
+        } else {
+            QCOMPARE(lines.at(1), QStringLiteral("kept private"));
+            QCOMPARE(storage.requests().size(), 0);
+            QCOMPARE(firestore.requests().size(), 0);
+        }
+        const QJsonObject body = m_together.generations().last().json();
+        QCOMPARE(body.value(QStringLiteral("width")).toInt() < body.value(QStringLiteral("height")).toInt(), shape == QStringLiteral("portrait"));
+        QCOMPARE(body.value(QStringLiteral("width")).toInt() > body.value(QStringLiteral("height")).toInt(), shape == QStringLiteral("landscape"));
+
+        const CommandResult library = runPixovera({QStringLiteral("library")}, environment);
+        QCOMPARE(library.exitCode, 0);
+        QCOMPARE(library.outLines().size(), 1);
+        const QJsonObject entry = QJsonDocument::fromJson(library.outLines().first().toUtf8()).object();
+        QCOMPARE(entry.value(QStringLiteral("prompt")).toString(), QStringLiteral("a harbour"));
+        QCOMPARE(entry.value(QStringLiteral("shape")).toString(), shape);
+        QCOMPARE(entry.value(QStringLiteral("published")).toBool(), shared);
+    }
+
+    void badShapeIsAUsageError()
+    {
+        const CommandResult result = runPixovera({QStringLiteral("generate"), QStringLiteral("--shape"), QStringLiteral("round"),
+                                                  QStringLiteral("a harbour")},
+                                                 installation());
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(m_together.requests().isEmpty() || result.out.isEmpty());
     }
 
     // Prompts, identifiers and reports are the user's alone: every folder and file the commands leave

@@ -15,6 +15,7 @@ namespace {
 constexpr qint64 kClockStart = 1700000000000;
 
 const QString kDocumentsPath = QStringLiteral("/v1/projects/([^/]+)/databases/\\(default\\)/documents");
+const QString kDocumentPath = kDocumentsPath + QStringLiteral("/([^/:]+)/([^/:]+)");
 
 QString newId()
 {
@@ -40,6 +41,8 @@ FakeFirestore::FakeFirestore(QObject *parent)
         static const QRegularExpression collection(QStringLiteral("/documents/([^/:]+)$"));
         return create(request, collection.match(request.path).captured(1));
     });
+    on("GET", kDocumentPath, [this](const RecordedRequest &request) { return get(request); });
+    on("DELETE", kDocumentPath, [this](const RecordedRequest &request) { return remove(request); });
 }
 
 FakeResponse FakeFirestore::error(int status, const QString &grpcStatus, const QString &message, bool inArray)
@@ -117,6 +120,67 @@ void FakeFirestore::answerCreatesWith(std::optional<FakeResponse> response)
 void FakeFirestore::answerQueriesWith(std::optional<FakeResponse> response)
 {
     m_queryOverride = std::move(response);
+}
+
+void FakeFirestore::answerGetsWith(std::optional<FakeResponse> response)
+{
+    m_getOverride = std::move(response);
+}
+
+void FakeFirestore::answerDeletesWith(std::optional<FakeResponse> response)
+{
+    m_deleteOverride = std::move(response);
+}
+
+QList<RecordedRequest> FakeFirestore::gets() const
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : requestsTo(kDocumentPath)) {
+        if (request.method == "GET")
+            found.append(request);
+    }
+    return found;
+}
+
+QList<RecordedRequest> FakeFirestore::deletes() const
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : requestsTo(kDocumentPath)) {
+        if (request.method == "DELETE")
+            found.append(request);
+    }
+    return found;
+}
+
+FakeResponse FakeFirestore::get(const RecordedRequest &request)
+{
+    if (m_getOverride)
+        return *m_getOverride;
+    static const QRegularExpression path(QRegularExpression::anchoredPattern(kDocumentPath));
+    const QRegularExpressionMatch match = path.match(request.path);
+    for (const Document &document : std::as_const(m_documents)) {
+        if (document.collection == match.captured(2) && document.id == match.captured(3))
+            return FakeResponse::json(documentJson(document));
+    }
+    return error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("No document to get."));
+}
+
+FakeResponse FakeFirestore::remove(const RecordedRequest &request)
+{
+    if (m_deleteOverride)
+        return *m_deleteOverride;
+    static const QRegularExpression path(QRegularExpression::anchoredPattern(kDocumentPath));
+    const QRegularExpressionMatch match = path.match(request.path);
+    const QList<Document> before = m_documents;
+    // Firestore deletes without a precondition succeed whether or not the document exists.
+    m_documents.removeIf([&match](const Document &document) {
+        return document.collection == match.captured(2) && document.id == match.captured(3);
+    });
+    if (!save()) {
+        m_documents = before;
+        return error(503, QStringLiteral("UNAVAILABLE"), QStringLiteral("The document could not be deleted."));
+    }
+    return FakeResponse::json(QJsonObject());
 }
 
 void FakeFirestore::delayQueries(std::function<std::chrono::milliseconds(const QJsonObject &)> delay)

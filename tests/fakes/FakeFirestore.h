@@ -39,6 +39,8 @@ public:
     // Replaces the answers (error statuses, garbage, truncation, hangs).
     void answerCreatesWith(std::optional<FakeResponse> response);
     void answerQueriesWith(std::optional<FakeResponse> response);
+    void answerGetsWith(std::optional<FakeResponse> response);
+    void answerDeletesWith(std::optional<FakeResponse> response);
     // Delays the answer of each query by what this returns for its structured query.
     void delayQueries(std::function<std::chrono::milliseconds(const QJsonObject &structuredQuery)> delay);
     // Without the composite index, an equality filter plus an order on another field fails as
@@ -47,18 +49,25 @@ public:
 
     QList<RecordedRequest> creates() const;
     QList<RecordedRequest> queries() const;
+    // Reads and deletes of single documents ("…/documents/<collection>/<id>").
+    QList<RecordedRequest> gets() const;
+    QList<RecordedRequest> deletes() const;
 
     static FakeResponse error(int status, const QString &grpcStatus, const QString &message, bool inArray = false);
 
 private:
     FakeResponse create(const RecordedRequest &request, const QString &collection);
     FakeResponse runQuery(const RecordedRequest &request);
+    FakeResponse get(const RecordedRequest &request);
+    FakeResponse remove(const RecordedRequest &request);
     QJsonObject documentJson(const Document &document) const;
     bool save() const;
 
     QList<Document> m_documents;
     std::optional<FakeResponse> m_createOverride;
     std::optional<FakeResponse> m_queryOverride;
+    std::optional<FakeResponse> m_getOverride;
+    std::optional<FakeResponse> m_deleteOverride;
     std::function<std::chrono::milliseconds(const QJsonObject &)> m_queryDelay;
     bool m_compositeIndex = true;
     qint64 m_clock = 0;

@@ -206,8 +206,25 @@ FakeResponse FakeStorage::get(const RecordedRequest &request)
     return FakeResponse::raw(found->bytes, 200, found->contentType).withHeader("Cache-Control", "private, max-age=0");
 }
 
+void FakeStorage::answerDeletesWith(std::optional<FakeResponse> response)
+{
+    m_deleteOverride = std::move(response);
+}
+
+QList<RecordedRequest> FakeStorage::deletes() const
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : requestsTo(kObjectsPath + QStringLiteral("/.+"))) {
+        if (request.method == "DELETE")
+            found.append(request);
+    }
+    return found;
+}
+
 FakeResponse FakeStorage::remove(const RecordedRequest &request)
 {
+    if (m_deleteOverride)
+        return *m_deleteOverride;
     const auto path = objectPathIn(request);
     const auto found = path ? object(path->name) : std::nullopt;
     if (!found)

@@ -39,12 +39,14 @@ public:
     void answerUploadsWith(std::optional<FakeResponse> response);
     // Keeps each upload at once but answers it only after this wait.
     void delayUploadAnswers(std::chrono::milliseconds delay) { m_uploadDelay = delay; }
+    void answerDeletesWith(std::optional<FakeResponse> response);
     // Where metadata answers carry the download tokens.
     enum class Tokens { Everywhere, NotInUploadAnswers, Nowhere };
     void setDownloadTokens(Tokens tokens);
 
     QList<RecordedRequest> uploads() const;
     QList<RecordedRequest> downloads() const;
+    QList<RecordedRequest> deletes() const;
 
     static FakeResponse error(int status, const QString &message);
 
@@ -60,6 +62,7 @@ private:
     QList<Object> m_objects;
     std::optional<FakeResponse> m_uploadOverride;
     std::chrono::milliseconds m_uploadDelay{0};
+    std::optional<FakeResponse> m_deleteOverride;
     Tokens m_tokens = Tokens::Everywhere;
     qint64 m_generation = 1700000000000000;
     QString m_stateDirectory;

@@ -71,7 +71,7 @@ public:
             m_firestore->insert(QStringLiteral("generations"), fields);
             return;
         }
-        const Status added = waitForTask(m_store->addDocument(QStringLiteral("generations"), fields));
+        const auto added = waitForTask(m_store->addDocument(QStringLiteral("generations"), fields));
         QVERIFY2(added.ok(), qPrintable(added.ok() ? QString() : added.error().describe()));
     }
 

@@ -127,7 +127,7 @@ private slots:
             QVERIFY2(documents.ok(), qPrintable(documents.ok() ? QString() : documents.error().describe()));
             QCOMPARE(documents.value(), QList<QJsonObject>());
         }
-        const Status added = waitForTask(store.addDocument(QStringLiteral("generations"), fresh));
+        const auto added = waitForTask(store.addDocument(QStringLiteral("generations"), fresh));
         QVERIFY2(added.ok(), qPrintable(added.ok() ? QString() : added.error().describe()));
         const auto documents = waitForTask(store.query(FeedQuery{QStringLiteral("generations"), std::nullopt, 10}));
         QCOMPARE(documents.value(), QList<QJsonObject>{fresh});
@@ -155,7 +155,7 @@ private slots:
         EmbeddedFeedStore store(directory.path());
         QJsonObject fields = document(QStringLiteral("p"), 1, QStringLiteral("U"));
         fields.insert(QStringLiteral("extra"), value);
-        const Status added = waitForTask(store.addDocument(QStringLiteral("generations"), fields));
+        const auto added = waitForTask(store.addDocument(QStringLiteral("generations"), fields));
         QVERIFY(!added.ok());
         QCOMPARE(added.error().code(), int(EmbeddedFeedStore::InvalidArgument));
         QVERIFY(waitForTask(store.query(FeedQuery{QStringLiteral("generations"), std::nullopt, 10})).value().isEmpty());

@@ -2,6 +2,7 @@
 
 #include "feed/PictureLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,9 +32,10 @@ class TestPictureLibrary : public QObject
     QTemporaryDir m_root;
     std::unique_ptr<PictureLibrary> m_library;
 
-    QStringList prompts(const LibraryQuery &query)
+    QStringList prompts(const LibraryQuery &query) { return prompts(*m_library, query); }
+    static QStringList prompts(PictureLibrary &library, const LibraryQuery &query = {})
     {
-        const auto found = m_library->list(query);
+        const auto found = library.list(query);
         if (!found) {
             qWarning() << found.error().description().value_or(QString());
             return {QStringLiteral("<error>")};
@@ -217,6 +219,34 @@ private slots:
         QVERIFY(m_library->setDone(QStringLiteral("history import")));
         QVERIFY(m_library->setDone(QStringLiteral("history import")));
         QCOMPARE(m_library->hasDone(QStringLiteral("history import")).value(), true);
+    }
+
+    // A library file that is not a database, or one cut short, is set aside and a new library
+    // starts: adding keeps working instead of failing forever.
+    void aDamagedDatabaseIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("other bytes") << QByteArray(8192, 'x');
+        QTest::newRow("a cut-short database") << QByteArray("SQLite format 3\0").append(QByteArray(4096, '\xff'));
+    }
+    void aDamagedDatabaseIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        static int folder = 0;
+        const QString directory = m_root.filePath(QStringLiteral("damaged%1").arg(++folder));
+        QVERIFY(QDir().mkpath(directory));
+        {
+            QFile file(directory + QStringLiteral("/library.sqlite"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        PictureLibrary library(directory);
+        const auto added = library.add(made(QStringLiteral("a fox"), QStringLiteral("Watercolor"), 0), QByteArray("png"));
+        QVERIFY2(added.ok(), qPrintable(added.ok() ? QString() : added.error().describe()));
+        QCOMPARE(prompts(library), QStringList{QStringLiteral("a fox")});
+        QFile aside(directory + QStringLiteral("/library.sqlite.broken"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), content);
     }
 };
 

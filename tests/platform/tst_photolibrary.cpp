@@ -46,18 +46,18 @@ private slots:
         QTest::addColumn<QStringList>("absentKeys");
         const QUrl source(QStringLiteral("https://firebasestorage.googleapis.com/v0/b/demo/o/generations%2FA.png?alt=media&token=t"));
         QTest::newRow("plain") << PhotoLibrary::Metadata{QStringLiteral("a lighthouse at dusk"), QStringLiteral("Watercolor"),
-                                                         QStringLiteral("FLUX.1-schnell"), source}
+                                                         QStringLiteral("FLUX.1-schnell"), source, QStringLiteral("square")}
                                << QStringList();
         QTest::newRow("unicode and line breaks")
             << PhotoLibrary::Metadata{QStringLiteral("Leuchtturm über dem Meer 🌊\n灯台 – «nuit»"), QStringLiteral("Anime"),
-                                      QStringLiteral("gpt-image-1"), source}
+                                      QStringLiteral("gpt-image-1"), source, QStringLiteral("portrait")}
             << QStringList();
         QTest::newRow("long prompt") << PhotoLibrary::Metadata{QString(3000, QLatin1Char('x')), QStringLiteral("Normal"),
-                                                               QStringLiteral("fal"), source}
+                                                               QStringLiteral("fal"), source, QStringLiteral("landscape")}
                                      << QStringList();
         QTest::newRow("no model, no source")
             << PhotoLibrary::Metadata{QStringLiteral("a cat"), QStringLiteral("Normal"), QString(), QUrl()}
-            << QStringList{QStringLiteral("Model"), QStringLiteral("Source")};
+            << QStringList{QStringLiteral("Model"), QStringLiteral("Source"), QStringLiteral("Shape")};
     }
 
     void savesPngCarryingPromptStyleModelAndSource()
@@ -77,6 +77,7 @@ private slots:
         const QImage read = reader.read();
         QCOMPARE(read.text(QStringLiteral("Prompt")), metadata.prompt);
         QCOMPARE(read.text(QStringLiteral("Style")), metadata.style);
+        QCOMPARE(read.text(QStringLiteral("Shape")), metadata.shape);
         QCOMPARE(read.text(QStringLiteral("Model")), metadata.model);
         QCOMPARE(read.text(QStringLiteral("Source")), metadata.source.toString(QUrl::FullyEncoded));
         QCOMPARE(read.text(QStringLiteral("Software")), QStringLiteral("Pixovera"));

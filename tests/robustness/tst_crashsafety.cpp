@@ -117,7 +117,8 @@ class TestCrashSafety : public QObject
             return;
         const auto documents = SqliteFeedDatabase(store.databasePath()).select({QStringLiteral("generations"), std::nullopt, 1000000});
         QVERIFY2(documents.ok(), documents.ok() ? "" : qPrintable(documents.error().describe()));
-        for (const QJsonObject &fields : documents.value()) {
+        for (const FeedDocument &document : documents.value()) {
+            const QJsonObject &fields = document.fields;
             const auto record = FeedGeneration::fromDocumentFields(fields);
             QVERIFY2(record, QJsonDocument(fields).toJson(QJsonDocument::Compact).constData());
             // A record is written only once its picture is stored whole.

@@ -76,8 +76,8 @@ struct LocalData
         }
         const auto documents = SqliteFeedDatabase(feedDatabasePath()).select({QStringLiteral("generations"), std::nullopt, 100000});
         if (documents) {
-            for (const QJsonObject &document : documents.value())
-                data.feed.insert(QJsonDocument(document).toJson(QJsonDocument::Compact));
+            for (const FeedDocument &document : documents.value())
+                data.feed.insert(QJsonDocument(document.fields).toJson(QJsonDocument::Compact));
         }
         return data;
     }

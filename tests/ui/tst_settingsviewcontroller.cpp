@@ -123,17 +123,18 @@ private slots:
         m_openWorks = true;
     }
 
-    void sixRowsUnderTheHeader()
+    void sevenRowsUnderTheHeader()
     {
         Panel panel;
         TableView *table = panel.settings->settingsTableView;
-        QCOMPARE(table->numberOfRows(), 6);
+        QCOMPARE(table->numberOfRows(), 7);
         const QStringList titles{QStringLiteral("Share with a friend"), QStringLiteral("Submit feedback"),
                                  QStringLiteral("Review on App Store"), QStringLiteral("Remove Watermark"),
-                                 QStringLiteral("Try out Loomwise"), QStringLiteral("Contact Us")};
+                                 QStringLiteral("Try out Loomwise"), QStringLiteral("Contact Us"),
+                                 QStringLiteral("Share new pictures to the global feed")};
         const QStringList emoji{QStringLiteral("❤️"), QStringLiteral("📣"), QStringLiteral("⭐️"),
-                                QStringLiteral("🌎"), QStringLiteral("👕"), QStringLiteral("📫")};
-        for (int row = 0; row < 6; ++row) {
+                                QStringLiteral("🌎"), QStringLiteral("👕"), QStringLiteral("📫"), QStringLiteral("🌐")};
+        for (int row = 0; row < 7; ++row) {
             TableViewCell *cell = panel.row(row);
             QCOMPARE(cell->text(), titles.at(row));
             QCOMPARE(cell->accessibleName(), titles.at(row));
@@ -152,13 +153,32 @@ private slots:
             QCOMPARE(pixels.pixelColor(0, 0).alpha(), 0);
         }
         QVERIFY(qobject_cast<SettingsToggleCell *>(panel.row(SettingsViewController::watermarkRow)));
+        QVERIFY(qobject_cast<SettingsToggleCell *>(panel.row(SettingsViewController::sharingRow)));
         auto *header = panel.settings->findChild<QLabel *>(QStringLiteral("settingsHeaderLabel"));
         QVERIFY(header);
         QCOMPARE(header->text(), QStringLiteral("Settings"));
         QCOMPARE(header->geometry().topLeft(), QPoint(15, 0));
         QCOMPARE(header->height(), 40);
-        // The six rows fit: the list does not scroll.
+        // The seven rows fit in the panel's 390 points: the list does not scroll.
         QVERIFY(!table->isScrollEnabled());
+    }
+
+    // On by default (pictures go to the feed, as they always did); off keeps new pictures private.
+    void theSharingSwitchStoresThePrivacySetting()
+    {
+        Preferences::standard().setValues({{QStringLiteral("keepNewPicturesPrivate"), QVariant()}});
+        Panel panel;
+        auto *cell = static_cast<SettingsToggleCell *>(panel.row(SettingsViewController::sharingRow));
+        ToggleSwitch *toggle = cell->toggleSwitch;
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Share new pictures to the global feed"));
+        const bool watermark = Preferences::standard().boolean(QStringLiteral("shouldRemoveWatermark"));
+        toggle->click();
+        QCOMPARE(Preferences::standard().boolean(QStringLiteral("keepNewPicturesPrivate")), true);
+        // Its own setting only.
+        QCOMPARE(Preferences::standard().boolean(QStringLiteral("shouldRemoveWatermark")), watermark);
+        toggle->click();
+        QCOMPARE(Preferences::standard().boolean(QStringLiteral("keepNewPicturesPrivate")), false);
     }
 
     void theSwitchStoresTheWatermarkSettingAtOnce()

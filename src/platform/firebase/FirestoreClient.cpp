@@ -43,6 +43,49 @@ QCoro::Task<Result<QJsonObject>> FirestoreClient::createDocument(QString collect
     co_return document.object();
 }
 
+QString FirestoreClient::documentsPath() const
+{
+    return QStringLiteral("/v1/projects/%1/databases/%2/documents")
+        .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_config.projectId)),
+             QString::fromLatin1(QUrl::toPercentEncoding(m_config.databaseId, "()")));
+}
+
+QString FirestoreClient::relativePath(const QString &name)
+{
+    const qsizetype at = name.lastIndexOf(QStringLiteral("/documents/"));
+    return at < 0 ? QString() : name.mid(at + 11);
+}
+
+QCoro::Task<Result<std::optional<QJsonObject>>> FirestoreClient::getDocument(QString path) const
+{
+    if (m_config.projectId.isEmpty() || !m_config.service.baseUrl.isValid())
+        co_return clientError(NotConfigured, "Cloud Firestore is not configured.");
+    const QString encoded = documentsPath() + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    const QString domain = QString::fromLatin1(kErrorDomain);
+    auto answer = co_await m_config.service.exchange(request(encoded), QByteArrayLiteral("GET"), QByteArray(), m_config.http, domain);
+    if (!answer) {
+        if (answer.error().domain() == domain && answer.error().code() == 404)
+            co_return std::optional<QJsonObject>();
+        co_return answer.error();
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(answer.value().body);
+    if (!document.isObject())
+        co_return clientError(InvalidAnswer, "The document store sent an answer that could not be read.");
+    co_return std::optional<QJsonObject>(document.object());
+}
+
+QCoro::Task<Status> FirestoreClient::deleteDocument(QString path) const
+{
+    if (m_config.projectId.isEmpty() || !m_config.service.baseUrl.isValid())
+        co_return clientError(NotConfigured, "Cloud Firestore is not configured.");
+    const QString encoded = documentsPath() + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    const QString domain = QString::fromLatin1(kErrorDomain);
+    auto answer = co_await m_config.service.exchange(request(encoded), QByteArrayLiteral("DELETE"), QByteArray(), m_config.http, domain);
+    if (!answer && !(answer.error().domain() == domain && answer.error().code() == 404))
+        co_return answer.error();
+    co_return Done{};
+}
+
 QCoro::Task<Result<QList<QJsonObject>>> FirestoreClient::runQuery(QJsonObject structuredQuery) const
 {
     if (m_config.projectId.isEmpty() || !m_config.service.baseUrl.isValid())

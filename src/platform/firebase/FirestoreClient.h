@@ -29,6 +29,12 @@ public:
 
     // The created document ("name", "fields", "createTime", ...).
     QCoro::Task<Result<QJsonObject>> createDocument(QString collection, QJsonObject fields) const;
+    // The document at "<collection>/<id>" ("name", "fields", ...); absent when there is none.
+    QCoro::Task<Result<std::optional<QJsonObject>>> getDocument(QString path) const;
+    // Deletes the document at "<collection>/<id>"; one that is not there counts as deleted.
+    QCoro::Task<Status> deleteDocument(QString path) const;
+    // "<collection>/<id>" of a document's full name ("projects/…/documents/<collection>/<id>").
+    static QString relativePath(const QString &name);
     // The documents of the answer, in its order; an answer without documents is an empty list.
     QCoro::Task<Result<QList<QJsonObject>>> runQuery(QJsonObject structuredQuery) const;
 
@@ -37,6 +43,7 @@ public:
 
 private:
     QNetworkRequest request(const QString &encodedPath) const;
+    QString documentsPath() const;
 
     Config m_config;
 };

@@ -68,8 +68,8 @@ void save(const QImage &picture, const Origin &origin, ViewController *from, std
 {
     if (picture.isNull())
         return;
-    saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source}, from,
-             std::move(saved));
+    saveTask(pictureToSave(picture), PhotoLibrary::Metadata{origin.prompt, origin.style, origin.model, origin.source, origin.shape},
+             from, std::move(saved));
 }
 
 void shareApp(const QImage &picture, const QStringList &texts, ViewController *from, ShareStyle style)

@@ -21,6 +21,7 @@ struct Origin
     QString style;
     QString model;
     QUrl source;
+    QString shape = QString();
 };
 
 // Saves the picture (watermarked unless "shouldRemoveWatermark" is on), then logs "Finished saving" and

@@ -44,6 +44,7 @@ constexpr std::array<RowContent, SettingsViewController::rowCount> kRows{{
     {QT_TRANSLATE_NOOP("Pixovera", "Remove Watermark"), "🌎"},
     {QT_TRANSLATE_NOOP("Pixovera", "Try out Loomwise"), "👕"},
     {QT_TRANSLATE_NOOP("Pixovera", "Contact Us"), "📫"},
+    {QT_TRANSLATE_NOOP("Pixovera", "Share new pictures to the global feed"), "🌐"},
 }};
 
 const QString kPlainCell = QStringLiteral("cell");
@@ -177,18 +178,22 @@ int SettingsViewController::heightForHeader(TableView *) const
 TableViewCell *SettingsViewController::cellForRow(TableView *tableView, int row)
 {
     TableViewCell *cell = nullptr;
-    if (row == watermarkRow) {
+    if (row == watermarkRow || row == sharingRow) {
         auto *toggle = static_cast<SettingsToggleCell *>(
             tableView->dequeueReusableCell(QString::fromLatin1(SettingsToggleCell::kReuseIdentifier)));
+        const bool watermark = row == watermarkRow;
         {
             // The stored value is shown, not stored again: only the switch's own changes count.
             const QSignalBlocker quiet(toggle->toggleSwitch);
-            toggle->toggleSwitch->setChecked(Preferences::standard().boolean(PreferenceKeys::shouldRemoveWatermark));
+            toggle->toggleSwitch->setChecked(watermark ? Preferences::standard().boolean(PreferenceKeys::shouldRemoveWatermark)
+                                                       : !Preferences::standard().boolean(PreferenceKeys::keepNewPicturesPrivate));
         }
         toggle->toggleSwitch->setAccessibleName(title(row));
-        // Whatever flips it (a click, Space, an assistive tool's toggle) stores the new state.
-        connect(toggle->toggleSwitch, &ToggleSwitch::toggled, this, &SettingsViewController::removeWatermarkToggled,
-                Qt::UniqueConnection);
+        // Whatever flips it (a click, Space, an assistive tool's toggle) stores the new state. A reused
+        // cell keeps no other row's connection.
+        disconnect(toggle->toggleSwitch, &ToggleSwitch::toggled, this, nullptr);
+        connect(toggle->toggleSwitch, &ToggleSwitch::toggled, this,
+                watermark ? &SettingsViewController::removeWatermarkToggled : &SettingsViewController::shareNewPicturesToggled);
         cell = toggle;
     } else {
         cell = tableView->dequeueReusableCell(kPlainCell);
@@ -253,6 +258,13 @@ void SettingsViewController::removeWatermarkToggled(bool on)
     Analytics::track(AnalyticsEvents::removeWatermarkSettingToggle);
     Preferences &preferences = Preferences::standard();
     preferences.setBoolean(PreferenceKeys::shouldRemoveWatermark, on);
+    preferences.flush();
+}
+
+void SettingsViewController::shareNewPicturesToggled(bool on)
+{
+    Preferences &preferences = Preferences::standard();
+    preferences.setBoolean(PreferenceKeys::keepNewPicturesPrivate, !on);
     preferences.flush();
 }
 

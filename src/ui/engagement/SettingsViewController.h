@@ -12,14 +12,14 @@ class TableView;
 
 // The settings panel's content: a short fixed list under a "Settings" header. Share the application,
 // send a suggestion, review it on the store, the watermark switch, the cross-promoted Loomwise, and
-// mail to support. Made once with the feed screen and shown again on every opening.
+// mail to support, and whether new pictures go to the global feed. Made once with the feed screen and shown again on every opening.
 class SettingsViewController final : public ViewController, public TableViewDataSource, public TableViewDelegate
 {
     Q_OBJECT
 
 public:
     // The desktop class adds the About row after the others.
-    enum Row { shareRow, feedbackRow, reviewRow, watermarkRow, loomwiseRow, contactRow, rowCount, aboutRow = rowCount };
+    enum Row { shareRow, feedbackRow, reviewRow, watermarkRow, loomwiseRow, contactRow, sharingRow, rowCount, aboutRow = rowCount };
 
     explicit SettingsViewController(QWidget *parent = nullptr);
     // Mail goes through the given composer (tests choose whether mail can be sent).
@@ -38,6 +38,7 @@ public:
     void submitFeedback();
     void openReviewPage();
     void removeWatermarkToggled(bool on);
+    void shareNewPicturesToggled(bool on);
     void openLoomwise();
     void contactSupport();
     void showAbout();

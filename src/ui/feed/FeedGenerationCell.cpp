@@ -279,6 +279,7 @@ PictureActions::Origin FeedGenerationCell::origin() const
         origin.prompt = feedGeneration->prompt;
         origin.style = feedGeneration->pattern;
         origin.source = QUrl(feedGeneration->imageUrl);
+        origin.shape = feedGeneration->shape;
     }
     return origin;
 }

@@ -123,6 +123,13 @@ GeneratorView::GeneratorView(QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(photoImageView);
+    privateNoteLabel = new QLabel(Localization::text(kPrivateNote), this);
+    privateNoteLabel->setTextFormat(Qt::PlainText);
+    privateNoteLabel->setAlignment(Qt::AlignCenter);
+    privateNoteLabel->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    privateNoteLabel->setFont(Fonts::system(13));
+    privateNoteLabel->hide();
+    m_layout->addWidget(privateNoteLabel);
     m_layout->addSpacing(10);
     m_layout->addWidget(captionTextView);
     captionTextView->setFixedHeight(45);
@@ -211,6 +218,7 @@ void GeneratorView::showGeneration(const Generation &generation)
         showAsset();
     }
     captionTextView->setText(quoted(generation.prompt));
+    privateNoteLabel->setVisible(generation.generationType == GenerationType::generated && !generation.shared);
 }
 
 bool GeneratorView::isLoadingShown() const
@@ -436,6 +444,7 @@ PictureActions::Origin GeneratorView::origin() const
         origin.style = generation.pattern.name;
         origin.model = generation.model.value_or(QString());
         origin.source = generation.imageUrl.value_or(QUrl());
+        origin.shape = PictureShapes::name(generation.shape);
     }
     return origin;
 }

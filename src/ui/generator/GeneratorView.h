@@ -49,6 +49,9 @@ public:
     RoundedButton *cancelButton;
     // The picture's context menu and drag; its Save, Share and Run Again are the buttons' actions.
     PictureMenu *pictureMenu;
+    // Under a picture that went to the library only.
+    QLabel *privateNoteLabel;
+    static constexpr auto kPrivateNote = "Kept private: only in your library";
 
     void runAgain();
     void improveImage();

@@ -21,6 +21,7 @@
 #include "ui/common/ImageAssets.h"
 #include "ui/common/RoundedButton.h"
 #include "ui/generator/GeneratorView.h"
+#include "ui/generator/PictureChoicesBar.h"
 #include "ui/generator/HapticCarousel.h"
 #include "ui/generator/PatternSelectorCell.h"
 #include "ui/generator/ScaledCenterCarouselPaginator.h"
@@ -252,6 +253,9 @@ void GeneratorViewController::buildLayout()
     promptTagList->setAccessibleName(Localization::text("Sample prompts"));
     layout->addWidget(promptTagList);
     layout->addSpacing(12);
+    // Under the styles and their samples, so that the page above keeps its place.
+    pictureChoicesBar = new PictureChoicesBar(content);
+    layout->addWidget(pictureChoicesBar);
     layout->addSpacing(60);
     layout->addStretch(1);
     highlightTag(selectedSample);
@@ -337,6 +341,9 @@ bool GeneratorViewController::eventFilter(QObject *watched, QEvent *event)
 
 void GeneratorViewController::viewDidAppear()
 {
+    // The settings panel may have changed the sharing choice meanwhile.
+    if (pictureChoicesBar)
+        pictureChoicesBar->refresh();
     // On a desktop the keyboard is always there: the prompt field takes it when the screen first shows.
     if (!m_appearedBefore) {
         m_appearedBefore = true;

@@ -2,6 +2,7 @@
 
 #include "engine/GenerateAction.h"
 #include "engine/GeneratorViewModel.h"
+#include "engine/LibraryRecorder.h"
 #include "engine/UsageTracker.h"
 #include "platform/Published.h"
 #include "platform/widgets/ViewController.h"
@@ -18,6 +19,7 @@
 class GeneratorView;
 class HapticCarousel;
 class InputBar;
+class PictureChoicesBar;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -46,6 +48,8 @@ public:
     std::function<void()> appearanceHook;
 
     GeneratorViewModel generatorViewModel;
+    // Keeps every picture made here in the picture library.
+    LibraryRecorder libraryRecorder{generatorViewModel};
     Subscription cancellable;
     Subscription statusCancellable;
     int selectedIndex = 0;
@@ -55,6 +59,8 @@ public:
     GeneratorView *generatorView = nullptr;
     HapticCarousel *hapticCarousel = nullptr;
     TagListView *promptTagList = nullptr;
+    // Shape and sharing of the next pictures.
+    PictureChoicesBar *pictureChoicesBar = nullptr;
     QScrollArea *layoutScrollView = nullptr;
     InputBar *promptInputBar = nullptr;
     ScaledCenterCarouselPaginator *paginator = nullptr;
