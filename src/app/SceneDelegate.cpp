@@ -9,6 +9,8 @@
 #include "config/Preferences.h"
 #include "config/RemoteConfigManager.h"
 #include "engagement/ReviewManager.h"
+#include "feed/FirestoreDB.h"
+#include "feed/PictureLibrary.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/Localization.h"
 #include "platform/MailComposer.h"
@@ -18,6 +20,7 @@
 #include "ui/feed/FeedViewController.h"
 #include "ui/generator/GeneratorView.h"
 #include "ui/generator/GeneratorViewController.h"
+#include "ui/library/LibraryViewController.h"
 #include "ui/onboarding/OnboardingFlow.h"
 
 #include <QDir>
@@ -60,15 +63,23 @@ void SceneDelegate::sceneWillConnect(AppDelegate &appDelegate)
             OnboardingFlow::present(onboardingHost->topMostViewController(), [] { ReviewManager::shared().runIntroPanelStep(); });
     };
     // The bar's (or rail's) items in order; Ctrl+1, Ctrl+2 … follow it.
-    const struct
+    struct NavigationItem
     {
         ViewController *screen;
         const char *title;
         QString symbol;
-    } navigation[] = {
+    };
+    QList<NavigationItem> navigation = {
         {feed, QT_TRANSLATE_NOOP("Pixovera", "Feed"), QStringLiteral("tab.feed")},
         {generator, QT_TRANSLATE_NOOP("Pixovera", "Create"), QStringLiteral("tab.generate")},
     };
+    // The desktop's rail has room for the library as a place of its own.
+    if (DeviceClass::isDesktop()) {
+        auto *library = new LibraryViewController(PictureLibrary::defaultDirectory());
+        library->setDeleter(LibraryViewController::feedDeleter(FirestoreDB::shared(), PictureLibrary::defaultDirectory()));
+        ScreenRoutes::connectRunAgain(*tabs, *library, *generator);
+        navigation.append({library, QT_TRANSLATE_NOOP("Pixovera", "Library"), QStringLiteral("tab.library")});
+    }
     for (const auto &item : navigation)
         tabs->addTab(item.screen, Localization::text(item.title), item.symbol);
     ScreenRoutes::connectRunAgain(*tabs, *feed, *generator);

@@ -3,6 +3,7 @@
 #include "platform/widgets/TabBarController.h"
 #include "ui/feed/FeedViewController.h"
 #include "ui/generator/GeneratorViewController.h"
+#include "ui/library/LibraryViewController.h"
 
 #include <QPointer>
 
@@ -31,6 +32,19 @@ void connectRunAgain(TabBarController &tabs, FeedViewController &feed, Generator
                          if (const int tab = generatorTab(*tabs, *screen); tab >= 0)
                              tabs->setSelectedIndex(tab);
                          // The style selection stays as the user left it.
+                         screen->prefillPrompt(prompt);
+                     });
+}
+
+void connectRunAgain(TabBarController &tabs, LibraryViewController &library, GeneratorViewController &generator)
+{
+    QObject::connect(&library, &LibraryViewController::runAgainRequested, &generator,
+                     [tabs = QPointer<TabBarController>(&tabs), screen = QPointer<GeneratorViewController>(&generator)](
+                         const QString &prompt, const QString &) {
+                         if (!tabs || !screen)
+                             return;
+                         if (const int tab = generatorTab(*tabs, *screen); tab >= 0)
+                             tabs->setSelectedIndex(tab);
                          screen->prefillPrompt(prompt);
                      });
 }

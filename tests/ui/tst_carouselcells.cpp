@@ -3,7 +3,7 @@
 #include "engine/StyleCatalogue.h"
 #include "ui/common/ImageAssets.h"
 #include "ui/generator/PatternSelectorCell.h"
-#include "ui/generator/PatternView.h"
+#include "ui/common/PatternView.h"
 
 #include <QApplication>
 

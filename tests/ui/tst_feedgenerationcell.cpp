@@ -20,7 +20,7 @@
 #include "ui/feed/ElidedLabel.h"
 #include "ui/feed/FeedGenerationCell.h"
 #include "ui/feed/FeedMetadata.h"
-#include "ui/generator/PatternView.h"
+#include "ui/common/PatternView.h"
 
 #include <QAccessible>
 #include <QMenu>

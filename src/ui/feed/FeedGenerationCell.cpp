@@ -16,7 +16,7 @@
 #include "ui/feed/ElidedLabel.h"
 #include "ui/feed/FeedMetadata.h"
 #include "ui/feed/FeedViewController.h"
-#include "ui/generator/PatternView.h"
+#include "ui/common/PatternView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -76,6 +76,7 @@ FeedViewController::FeedViewController(FirestoreDB &store, ImageDownloader &imag
     , emptyLabel(new QLabel)
     , errorBanner(new QLabel(this))
     , seeAllButton(new QPushButton(this))
+    , m_store(store)
     , m_images(images)
 {
     setAccessibleName(Localization::text("Feed"));
@@ -268,7 +269,10 @@ LibraryViewController *FeedViewController::openLibrary()
 {
     if (presentedViewController())
         return nullptr;
-    auto *library = new LibraryViewController(PictureLibrary::defaultDirectory());
+    const QString directory = PictureLibrary::defaultDirectory();
+    auto *library = new LibraryViewController(directory);
+    // A published picture of this installation leaves the feed with its local copy.
+    library->setDeleter(LibraryViewController::feedDeleter(m_store, directory));
     connect(library, &LibraryViewController::runAgainRequested, this,
             [this](const QString &prompt, const QString &) { runAgainFromLibrary(prompt); });
     auto presentation = std::make_unique<OverFullScreenPresentation>(OverFullScreenPresentation::Transition{},

@@ -85,6 +85,7 @@ private:
     // Cards per row: several in the desktop class's grid, else one.
     int gridColumns() const;
 
+    FirestoreDB &m_store;
     ImageDownloader &m_images;
     int m_shownColumns = 1;
 };

@@ -1,5 +1,6 @@
 #include "ui/library/LibraryViewController.h"
 
+#include "feed/PictureDeletion.h"
 #include "engine/StyleCatalogue.h"
 #include "feed/PictureLibrary.h"
 #include "platform/BackgroundPool.h"
@@ -158,6 +159,22 @@ LibraryViewController::~LibraryViewController()
 void LibraryViewController::setDeleter(Deleter deleter)
 {
     m_deleter = std::move(deleter);
+}
+
+namespace {
+
+QCoro::Task<Status> deleteEverywhere(FirestoreDB &feed, QString directory, LibraryEntry entry)
+{
+    const PictureDeletion deletion(feed, directory);
+    QCoro::Task<Status> removing = deletion.remove(std::move(entry));
+    co_return co_await std::move(removing);
+}
+
+} // namespace
+
+LibraryViewController::Deleter LibraryViewController::feedDeleter(FirestoreDB &feed, QString directory)
+{
+    return [feed = &feed, directory](LibraryEntry entry) { return deleteEverywhere(*feed, directory, std::move(entry)); };
 }
 
 LibraryViewController::Deleter LibraryViewController::libraryDeleter(QString directory)

@@ -29,6 +29,8 @@ class QTimer;
 //
 // It works on its own (a navigation rail can hold it) or presented over the window (the feed's "See
 // all"), where it shows a close button. Run Again is handed to whoever holds the screen.
+class FirestoreDB;
+
 class LibraryViewController final : public ViewController
 {
     Q_OBJECT
@@ -43,6 +45,8 @@ public:
     // How a deletion is carried out once its undo time has passed; by default the library's remove.
     void setDeleter(Deleter deleter);
     static Deleter libraryDeleter(QString directory);
+    // The app's own: a published picture of this installation leaves the feed with its local copy.
+    static Deleter feedDeleter(FirestoreDB &feed, QString directory);
 
     LibraryListModel *model() const { return m_model; }
     LibraryThumbnails *thumbnails() const { return m_thumbnails; }

@@ -1,4 +1,4 @@
-#include "ui/generator/PatternView.h"
+#include "ui/common/PatternView.h"
 
 #include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
