@@ -256,7 +256,7 @@ private slots:
         const CommandResult result = runPixovera({QStringLiteral("generate"), QStringLiteral("a lighthouse")}, environment);
         m_fal.clearIntercepts();
         QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
-        for (const QChar c : result.err + result.out) {
+        for (const QChar c : QString(result.err + result.out)) {
             const char16_t code = c.unicode();
             QVERIFY2(code == u'\n' || (code >= 0x20 && (code < 0x7f || code > 0x9f)), qPrintable(QString::number(code, 16)));
         }

@@ -102,7 +102,7 @@ private slots:
                 list.append("{\"title\": \"r\", \"content\": \"c\", \"imageName\": \"heart.fill\"}");
             return list.join(',');
         };
-        const auto pages = [](int count) {
+        const auto pages = [](int count) -> QByteArray {
             QByteArrayList list;
             for (int index = 0; index < count; ++index)
                 list.append("{\"title\": \"A\", \"rows\": []}");

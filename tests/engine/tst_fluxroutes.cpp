@@ -561,9 +561,9 @@ private slots:
         const QString secretHalf = kFalKey.section(u':', 1);
         const QString keyId = kFalKey.section(u':', 0, 0);
         const QJsonArray logs{
-            QJsonObject{{QStringLiteral("message"), QStringLiteral("authorised with Key ") + kFalKey}},
-            QJsonObject{{QStringLiteral("message"), QStringLiteral("secret ") + secretHalf + QStringLiteral(" accepted")}},
-            QJsonObject{{QStringLiteral("message"), QStringLiteral("key id ") + keyId}},
+            QJsonObject{{QStringLiteral("message"), QString(QStringLiteral("authorised with Key ") + kFalKey)}},
+            QJsonObject{{QStringLiteral("message"), QString(QStringLiteral("secret ") + secretHalf + QStringLiteral(" accepted"))}},
+            QJsonObject{{QStringLiteral("message"), QString(QStringLiteral("key id ") + keyId)}},
         };
         m_fal->answerStatusWith(FakeResponse::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("IN_PROGRESS")},
                                                                {QStringLiteral("logs"), logs}},

@@ -102,8 +102,8 @@ FakeResponse FakeFal::submit(const RecordedRequest &request)
     const QString requestUrl = origin.toString() + QLatin1Char('/') + app + QStringLiteral("/requests/") + id;
     return FakeResponse::json(QJsonObject{{QStringLiteral("request_id"), id},
                                           {QStringLiteral("response_url"), requestUrl},
-                                          {QStringLiteral("status_url"), requestUrl + QStringLiteral("/status")},
-                                          {QStringLiteral("cancel_url"), requestUrl + QStringLiteral("/cancel")},
+                                          {QStringLiteral("status_url"), QString(requestUrl + QStringLiteral("/status"))},
+                                          {QStringLiteral("cancel_url"), QString(requestUrl + QStringLiteral("/cancel"))},
                                           {QStringLiteral("queue_position"), m_queuedPolls}});
 }
 

@@ -10,7 +10,7 @@ FakeRemoteConfig::FakeRemoteConfig(QObject *parent)
             return FakeResponse::googleError(m_installationsFailure, QStringLiteral("refused"));
         const QString fid = request.json().value(QStringLiteral("fid")).toString();
         return FakeResponse::json(QJsonObject{
-            {QStringLiteral("name"), QStringLiteral("projects/1/installations/") + fid},
+            {QStringLiteral("name"), QString(QStringLiteral("projects/1/installations/") + fid)},
             {QStringLiteral("fid"), fid},
             {QStringLiteral("refreshToken"), QString::fromLatin1(kRefreshToken)},
             {QStringLiteral("authToken"), QJsonObject{{QStringLiteral("token"), QString::fromLatin1(kAuthToken)},

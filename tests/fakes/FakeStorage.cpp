@@ -41,7 +41,7 @@ std::optional<QList<Part>> multipartParts(const QByteArray &body, const QByteArr
         if (body.mid(position, 2) != "\r\n")
             return std::nullopt;
         position += 2;
-        const qsizetype next = body.indexOf("\r\n" + delimiter, position);
+        const qsizetype next = body.indexOf(QByteArray("\r\n" + delimiter), position);
         if (next < 0)
             return std::nullopt;
         const QByteArray part = body.mid(position, next - position);

@@ -50,7 +50,7 @@ std::optional<qint64> nanos(const QString &text)
     const QDateTime time = QDateTime::fromString(whole, Qt::ISODate);
     if (!time.isValid() || fraction.size() > 9)
         return std::nullopt;
-    return time.toSecsSinceEpoch() * 1000000000LL + (fraction + QStringLiteral("000000000")).left(9).toLongLong();
+    return time.toSecsSinceEpoch() * 1000000000LL + QString(fraction + QStringLiteral("000000000")).left(9).toLongLong();
 }
 
 template<typename T>

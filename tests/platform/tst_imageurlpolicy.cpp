@@ -23,7 +23,7 @@ private slots:
         m_outside = m_directory.filePath(QStringLiteral("outside"));
         QVERIFY(QDir().mkpath(m_pictures + QStringLiteral("/generations")));
         QVERIFY(QDir().mkpath(m_outside));
-        for (const QString &path : {m_pictures + QStringLiteral("/generations/A"), m_outside + QStringLiteral("/secret")}) {
+        for (const QString &path : QStringList{m_pictures + QStringLiteral("/generations/A"), m_outside + QStringLiteral("/secret")}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }

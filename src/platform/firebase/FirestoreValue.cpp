@@ -106,7 +106,7 @@ std::optional<qint64> parseTimestampMicros(const QString &text)
     const QDateTime local(date, time, QTimeZone(offsetSeconds));
     if (!local.isValid())
         return std::nullopt;
-    const QString fraction = (match.captured(7) + QStringLiteral("000000")).left(6);
+    const QString fraction = QString(match.captured(7) + QStringLiteral("000000")).left(6);
     const qint64 micros = local.toSecsSinceEpoch() * 1000000 + fraction.toLongLong();
     // Firestore's range in UTC: an offset must not carry the instant to year 0 or 10000.
     static const qint64 first = QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch() * 1000000;

@@ -220,7 +220,7 @@ void FeedGenerationCell::configure()
     } else {
         patternView->hide();
     }
-    setAccessibleName((QLatin1Char('"') + item.prompt + QLatin1Char('"')).left(200));
+    setAccessibleName(QString(QLatin1Char('"') + item.prompt + QLatin1Char('"')).left(200));
     photoImageView->setAccessibleDescription(item.prompt.left(200));
     layout->activate();
 }
