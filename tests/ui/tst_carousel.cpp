@@ -182,6 +182,28 @@ private slots:
         QVERIFY(!itemNamed(current)->state().selected);
     }
 
+    // A screen reader walking up from a style reaches the strip itself, and finds the style where the
+    // strip lists it, whatever widgets hold the cells.
+    void stylesBelongToTheStrip()
+    {
+        CarouselRig rig(CarouselRig::Device::phone, 2);
+        QVERIFY(rig.exposed());
+        QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(rig.carousel.get());
+        QVERIFY(strip->childCount() > 0);
+        for (int i = 0; i < strip->childCount(); ++i) {
+            QAccessibleInterface *child = strip->child(i);
+            QVERIFY(child);
+            QVERIFY(qobject_cast<PatternSelectorCell *>(child->object()));
+            QVERIFY(child->parent());
+            QCOMPARE(child->parent()->object(), rig.carousel.get());
+            QCOMPARE(strip->indexOfChild(child), i);
+        }
+        QAccessibleInterface *centred = QAccessible::queryAccessibleInterface(rig.carousel->cellForItem(2));
+        const int index = strip->indexOfChild(centred);
+        QVERIFY(index >= 0);
+        QCOMPARE(strip->child(index)->object(), rig.carousel->cellForItem(2));
+    }
+
     void arrowKeysSelectTheNeighbour_data()
     {
         QTest::addColumn<int>("initialIndex");

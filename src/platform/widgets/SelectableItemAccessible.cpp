@@ -6,6 +6,13 @@ SelectableItemAccessible::SelectableItemAccessible(QWidget *item, QAccessible::R
 {
 }
 
+QAccessibleInterface *SelectableItemAccessible::parent() const
+{
+    if (m_list)
+        return QAccessible::queryAccessibleInterface(m_list.data());
+    return QAccessibleWidget::parent();
+}
+
 QString SelectableItemAccessible::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Name)

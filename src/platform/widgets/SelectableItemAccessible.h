@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QWidget>
+#include <QPointer>
 
 #include <functional>
 
@@ -18,6 +20,12 @@ public:
 
     SelectableItemAccessible(QWidget *item, QAccessible::Role role, Behaviour behaviour);
 
+    // The list the item belongs to, when that is not its parent widget (a scroll view's cells sit in
+    // its viewport).
+    void setList(QWidget *list) { m_list = list; }
+
+    QAccessibleInterface *parent() const override;
+
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     QStringList actionNames() const override;
@@ -25,4 +33,5 @@ public:
 
 private:
     Behaviour m_behaviour;
+    QPointer<QWidget> m_list;
 };

@@ -14,8 +14,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollEvent>
-#include <QScrollPrepareEvent>
 #include <QScrollerProperties>
 #include <QSet>
 #include <QWheelEvent>
@@ -24,27 +22,66 @@
 
 namespace {
 
+HapticCarousel *stripOf(const PatternSelectorCell *cell)
+{
+    // Cells sit in the strip's viewport.
+    QWidget *viewport = cell->parentWidget();
+    return viewport ? qobject_cast<HapticCarousel *>(viewport->parentWidget()) : nullptr;
+}
+
+// The strip's cells are its children for a screen reader, not the viewport holding them.
+class CarouselAccessible final : public QAccessibleWidget
+{
+public:
+    explicit CarouselAccessible(HapticCarousel *carousel)
+        : QAccessibleWidget(carousel, QAccessible::List)
+    {
+    }
+
+    int childCount() const override { return int(cells().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<PatternSelectorCell *> all = cells();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        auto *cell = child ? qobject_cast<PatternSelectorCell *>(child->object()) : nullptr;
+        return cell ? int(cells().indexOf(cell)) : -1;
+    }
+
+private:
+    QList<PatternSelectorCell *> cells() const
+    {
+        return static_cast<HapticCarousel *>(widget())->viewport()->findChildren<PatternSelectorCell *>(Qt::FindDirectChildrenOnly);
+    }
+};
+
 // Screen readers read the strip as a list of styles, each cell an item named by its style, the
 // current style selected; pressing an item chooses it as a tap does.
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
     if (auto *carousel = qobject_cast<HapticCarousel *>(object))
-        return new QAccessibleWidget(carousel, QAccessible::List);
+        return new CarouselAccessible(carousel);
     if (auto *cell = qobject_cast<PatternSelectorCell *>(object)) {
         const auto item = [cell]() -> std::pair<HapticCarousel *, std::optional<int>> {
-            auto *strip = qobject_cast<HapticCarousel *>(cell->parentWidget());
+            HapticCarousel *strip = stripOf(cell);
             return {strip, strip ? strip->itemOfCell(cell) : std::nullopt};
         };
-        return new SelectableItemAccessible(cell, QAccessible::ListItem,
-                                            {[cell] { return cell->subtitle(); },
-                                             [item] {
-                                                 const auto [strip, index] = item();
-                                                 return index && *index == strip->currentItem();
-                                             },
-                                             [item] {
-                                                 if (const auto [strip, index] = item(); index)
-                                                     strip->selectItem(*index);
-                                             }});
+        auto *accessible = new SelectableItemAccessible(cell, QAccessible::ListItem,
+                                                        {[cell] { return cell->subtitle(); },
+                                                         [item] {
+                                                             const auto [strip, index] = item();
+                                                             return index && *index == strip->currentItem();
+                                                         },
+                                                         [item] {
+                                                             if (const auto [strip, index] = item(); index)
+                                                                 strip->selectItem(*index);
+                                                         }});
+        accessible->setList(stripOf(cell));
+        return accessible;
     }
     return nullptr;
 }
@@ -68,7 +105,7 @@ int settleMilliseconds(qreal distance, qreal speed)
 } // namespace
 
 HapticCarousel::HapticCarousel(const QSizeF &centerCell, const QSizeF &normalCell, QWidget *parent)
-    : QWidget(parent)
+    : ScrollView(Qt::Horizontal, parent)
     , m_layout(centerCell, normalCell)
 {
     static const bool accessibleInstalled = [] {
@@ -77,23 +114,15 @@ HapticCarousel::HapticCarousel(const QSizeF &centerCell, const QSizeF &normalCel
     }();
     Q_UNUSED(accessibleInstalled);
     m_layout.setCollectionView(this);
-    setFocusPolicy(Qt::StrongFocus);
+    // Sized like a plain widget, not like a scroll area.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAccessibleName(Localization::text("Styles"));
-
-    QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
-    m_scroller = QScroller::scroller(this);
+    setShowsScrollIndicator(false);
+    setWheelBurstGap(kWheelBurstGapMilliseconds);
     setDecelerationRate(DecelerationRate::normal);
-    connect(m_scroller, &QScroller::stateChanged, this, [this](QScroller::State state) { scrollerStateChanged(state); });
-
-    m_wheelBurstEnd.setSingleShot(true);
-    m_wheelBurstEnd.setInterval(kWheelBurstGapMilliseconds);
-    connect(&m_wheelBurstEnd, &QTimer::timeout, this, [this] { endWheelBurst(); });
 }
 
-HapticCarousel::~HapticCarousel()
-{
-    QScroller::ungrabGesture(this);
-}
+HapticCarousel::~HapticCarousel() = default;
 
 void HapticCarousel::setDataSource(HapticCarouselDataSource *dataSource)
 {
@@ -116,17 +145,15 @@ void HapticCarousel::reloadData()
 
 void HapticCarousel::setDecelerationRate(DecelerationRate rate)
 {
-    QScrollerProperties properties = m_scroller->scrollerProperties();
-    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy,
-                               QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
+    QScrollerProperties properties = scroller()->scrollerProperties();
     properties.setScrollMetric(QScrollerProperties::DecelerationFactor,
                                rate == DecelerationRate::fast ? kFastDeceleration : kNormalDeceleration);
-    m_scroller->setScrollerProperties(properties);
+    scroller()->setScrollerProperties(properties);
 }
 
 QRectF HapticCarousel::bounds() const
 {
-    return {m_offset, 0, qreal(width()), qreal(height())};
+    return {scrollOffset(), 0, qreal(viewport()->width()), qreal(viewport()->height())};
 }
 
 bool HapticCarousel::isDragging() const
@@ -142,9 +169,14 @@ void HapticCarousel::setContentOffset(const QPointF &offset, bool animated)
     }
     // Idle first, so that stopping the scroller reports no end of a deceleration.
     m_motion = Motion::idle;
-    if (m_scroller->state() != QScroller::Inactive)
-        m_scroller->stop();
-    applyOffset(offset.x());
+    if (scrollerState() != QScroller::Inactive)
+        stopScroller();
+    setScrollOffset(offset.x());
+}
+
+void HapticCarousel::moveScrollOffset(qreal target, bool animated)
+{
+    setContentOffset(QPointF(target, 0), animated);
 }
 
 PatternSelectorCell *HapticCarousel::dequeueReusableCell(int item)
@@ -152,7 +184,7 @@ PatternSelectorCell *HapticCarousel::dequeueReusableCell(int item)
     Q_UNUSED(item);
     if (!m_reusableCells.isEmpty())
         return m_reusableCells.takeLast();
-    auto *cell = new PatternSelectorCell(this);
+    auto *cell = new PatternSelectorCell(viewport());
     cell->hide();
     return cell;
 }
@@ -183,6 +215,11 @@ QSize HapticCarousel::sizeHint() const
     return {int(std::ceil(center.width() + 4 * m_layout.normalCell().width())), int(std::ceil(center.height())) + 4};
 }
 
+QSize HapticCarousel::minimumSizeHint() const
+{
+    return QWidget::minimumSizeHint();
+}
+
 qreal HapticCarousel::maximumOffset() const
 {
     return std::max<qreal>(0, (m_itemCount - 1) * m_layout.normalCell().width());
@@ -198,7 +235,7 @@ void HapticCarousel::layoutSubviews()
     if (m_layout.shouldInvalidateLayoutForBoundsChange(bounds()))
         m_layout.invalidateLayout();
     if (!m_didFirstLoad) {
-        applyOffset(clampedOffset(m_initialIndex * m_layout.normalCell().width()));
+        setScrollOffset(clampedOffset(m_initialIndex * m_layout.normalCell().width()));
         m_didFirstLoad = true;
     }
     layoutCells();
@@ -243,17 +280,14 @@ void HapticCarousel::layoutCells()
             m_reusableCells.removeOne(cell);
             m_visibleCells.insert(attributes.item, cell);
         }
-        cell->setFrame(attributes.frame.translated(-m_offset, 0));
+        cell->setFrame(attributes.frame.translated(-scrollOffset(), 0));
         if (cell->isHidden())
             cell->show();
     }
 }
 
-void HapticCarousel::applyOffset(qreal x)
+void HapticCarousel::scrollOffsetChanged(qreal)
 {
-    if (x == m_offset)
-        return;
-    m_offset = x;
     if (m_layout.shouldInvalidateLayoutForBoundsChange(bounds()))
         m_layout.invalidateLayout();
     layoutCells();
@@ -261,37 +295,15 @@ void HapticCarousel::applyOffset(qreal x)
         m_delegate->scrollViewDidScroll(this);
 }
 
-bool HapticCarousel::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ScrollPrepare: {
-        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
-        prepare->setViewportSize(QSizeF(size()));
-        prepare->setContentPosRange(QRectF(0, 0, maximumOffset(), 0));
-        prepare->setContentPos(QPointF(clampedOffset(m_offset), 0));
-        prepare->accept();
-        return true;
-    }
-    case QEvent::Scroll: {
-        const auto *scroll = static_cast<QScrollEvent *>(event);
-        applyOffset(scroll->contentPos().x() + scroll->overshootDistance().x());
-        return true;
-    }
-    default:
-        return QWidget::event(event);
-    }
-}
-
-void HapticCarousel::scrollerStateChanged(QScroller::State state)
+void HapticCarousel::scrollerStateChanged(QScroller::State, QScroller::State state)
 {
     switch (state) {
     case QScroller::Pressed:
         // A finger on a moving strip stops it; a wheel burst ends under it.
-        m_pressInterruptedMotion = m_motion != Motion::idle || m_wheelBurst;
-        m_wheelBurst = false;
-        m_wheelBurstEnd.stop();
+        m_pressInterruptedMotion = m_motion != Motion::idle || isWheelBurstActive();
+        stopWheelBurst();
         m_motion = Motion::idle;
-        m_dragStartOffset = m_offset;
+        m_dragStartOffset = scrollOffset();
         break;
     case QScroller::Dragging:
         m_pressInterruptedMotion = false;
@@ -300,8 +312,8 @@ void HapticCarousel::scrollerStateChanged(QScroller::State state)
     case QScroller::Scrolling:
         if (m_motion == Motion::dragging) {
             // QScroller speaks in metres per second.
-            const QPointF velocity(m_scroller->velocity().x() * m_scroller->pixelPerMeter().x(), 0);
-            endDragging(velocity, m_scroller->finalPosition());
+            const QPointF velocity(scroller()->velocity().x() * scroller()->pixelPerMeter().x(), 0);
+            endDragging(velocity, scroller()->finalPosition());
         }
         break;
     case QScroller::Inactive:
@@ -310,9 +322,9 @@ void HapticCarousel::scrollerStateChanged(QScroller::State state)
         } else if (m_motion == Motion::decelerating || m_motion == Motion::animating) {
             const bool decelerated = m_motion == Motion::decelerating;
             m_motion = Motion::idle;
-            if (std::abs(m_offset - m_motionTarget) >= 0.5) {
+            if (std::abs(scrollOffset() - m_motionTarget) >= 0.5) {
                 // Stopped short by a press that did not become a drag: settle from here.
-                m_dragStartOffset = m_offset;
+                m_dragStartOffset = scrollOffset();
                 endDragging(QPointF(), contentOffset());
             } else if (decelerated && m_delegate) {
                 m_delegate->scrollViewDidEndDecelerating(this);
@@ -337,59 +349,56 @@ void HapticCarousel::beginDragging()
 void HapticCarousel::endDragging(const QPointF &velocity, const QPointF &naturalTarget)
 {
     m_motion = Motion::idle;
-    m_panTranslation = QPointF(m_dragStartOffset - m_offset, 0);
+    m_panTranslation = QPointF(m_dragStartOffset - scrollOffset(), 0);
     // Where the strip would rest by itself is always within the content, even when released while
     // pulled past an end.
     QPointF target = m_layout.targetContentOffsetForProposedContentOffset(QPointF(clampedOffset(naturalTarget.x()), 0));
     if (m_delegate)
         m_delegate->scrollViewWillEndDragging(this, velocity, &target);
     const qreal x = clampedOffset(target.x());
-    moveTo(x, settleMilliseconds(std::abs(x - m_offset), std::abs(velocity.x())), Motion::decelerating);
+    moveTo(x, settleMilliseconds(std::abs(x - scrollOffset()), std::abs(velocity.x())), Motion::decelerating);
 }
 
 void HapticCarousel::moveTo(qreal x, int milliseconds, Motion motion)
 {
     m_motionTarget = x;
-    if (std::abs(x - m_offset) < 0.01) {
+    if (std::abs(x - scrollOffset()) < 0.01) {
         // Already there: stop any momentum; there is no deceleration to report.
         m_motion = Motion::idle;
-        if (m_scroller->state() == QScroller::Scrolling)
-            m_scroller->stop();
-        applyOffset(x);
+        if (scrollerState() == QScroller::Scrolling)
+            stopScroller();
+        setScrollOffset(x);
         return;
     }
     m_motion = motion;
-    m_scroller->scrollTo(QPointF(x, 0), milliseconds);
-    if (m_scroller->state() != QScroller::Scrolling && m_motion == motion) {
+    // The kinetic scroller carries the settling move, so a press stops it as it stops a flick.
+    scroller()->scrollTo(QPointF(x, 0), milliseconds);
+    if (scroller()->state() != QScroller::Scrolling && m_motion == motion) {
         // Refused while a finger is down.
         m_motion = Motion::idle;
     }
 }
 
-void HapticCarousel::endWheelBurst()
+void HapticCarousel::wheelBurstEnded()
 {
-    if (!m_wheelBurst)
-        return;
-    m_wheelBurst = false;
-    m_wheelBurstEnd.stop();
     endDragging(QPointF(), contentOffset());
 }
 
 int HapticCarousel::restingItem() const
 {
-    const qreal x = (m_motion == Motion::decelerating || m_motion == Motion::animating) ? m_motionTarget : m_offset;
+    const qreal x = (m_motion == Motion::decelerating || m_motion == Motion::animating) ? m_motionTarget : scrollOffset();
     return std::clamp(int(std::lround(x / m_layout.normalCell().width())), 0, std::max(0, m_itemCount - 1));
 }
 
 void HapticCarousel::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ScrollView::resizeEvent(event);
     layoutSubviews();
 }
 
 void HapticCarousel::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    ScrollView::showEvent(event);
     layoutSubviews();
 }
 
@@ -400,8 +409,8 @@ void HapticCarousel::paintEvent(QPaintEvent *)
     // The keyboard's place: a ring around the centred thumbnail.
     const QSizeF center = m_layout.centerCell();
     const qreal diameter = center.width() - 4;
-    const QPointF middle(width() / 2.0, (height() - center.height()) / 2 + 2 + diameter / 2);
-    QPainter painter(this);
+    const QPointF middle(viewport()->width() / 2.0, (viewport()->height() - center.height()) / 2 + 2 + diameter / 2);
+    QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Palette::current().accent, Palette::focusRingWidth));
     painter.setBrush(Qt::NoBrush);
@@ -435,7 +444,7 @@ void HapticCarousel::mouseReleaseEvent(QMouseEvent *event)
 void HapticCarousel::wheelEvent(QWheelEvent *event)
 {
     event->accept();
-    if (m_scroller->state() == QScroller::Pressed || m_scroller->state() == QScroller::Dragging)
+    if (scrollerState() == QScroller::Pressed || scrollerState() == QScroller::Dragging)
         return;
     // A notch moves half an item, so one notch always ends one item further in its direction.
     const QPointF delta = event->pixelDelta().isNull()
@@ -443,20 +452,21 @@ void HapticCarousel::wheelEvent(QWheelEvent *event)
         : QPointF(event->pixelDelta());
     const qreal step = std::abs(delta.x()) >= std::abs(delta.y()) ? delta.x() : delta.y();
     if (step != 0) {
-        if (!m_wheelBurst) {
-            if (m_scroller->state() != QScroller::Inactive) {
+        if (!isWheelBurstActive()) {
+            if (scrollerState() != QScroller::Inactive) {
                 m_motion = Motion::idle;
-                m_scroller->stop();
+                stopScroller();
             }
-            m_wheelBurst = true;
-            m_dragStartOffset = m_offset;
+            m_dragStartOffset = scrollOffset();
             beginDragging();
         }
-        applyOffset(clampedOffset(m_offset - step));
-        m_wheelBurstEnd.start();
+        setScrollOffset(clampedOffset(scrollOffset() - step));
+        continueWheelBurst();
     }
-    if (event->phase() == Qt::ScrollEnd)
-        endWheelBurst();
+    if (event->phase() == Qt::ScrollEnd && isWheelBurstActive()) {
+        stopWheelBurst();
+        wheelBurstEnded();
+    }
 }
 
 void HapticCarousel::keyPressEvent(QKeyEvent *event)
@@ -480,14 +490,14 @@ void HapticCarousel::keyPressEvent(QKeyEvent *event)
 
 void HapticCarousel::focusInEvent(QFocusEvent *event)
 {
-    QWidget::focusInEvent(event);
+    ScrollView::focusInEvent(event);
     m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    update();
+    viewport()->update();
 }
 
 void HapticCarousel::focusOutEvent(QFocusEvent *event)
 {
-    QWidget::focusOutEvent(event);
+    ScrollView::focusOutEvent(event);
     m_keyboardFocus = false;
-    update();
+    viewport()->update();
 }

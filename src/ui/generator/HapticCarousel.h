@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/widgets/ScrollView.h"
 #include "ui/generator/HapticCarouselLayout.h"
 
 #include <QMap>
-#include <QScroller>
-#include <QTimer>
-#include <QWidget>
 
 #include <optional>
 
@@ -13,12 +11,12 @@ class HapticCarouselDataSource;
 class HapticCarouselDelegate;
 class PatternSelectorCell;
 
-// The horizontal strip of style cells. Cells sit where HapticCarouselLayout puts them for the current
-// content offset, recomputed at every scroll step, and are reused from a small pool as they scroll in
-// and out. Dragging (mouse, and touch through Qt's synthesised mouse events) is kinetic through
-// QScroller; wheel and touchpad bursts, arrow keys and taps end in the same delegate calls a drag
-// makes, so one paginator decides where the strip comes to rest.
-class HapticCarousel final : public QWidget, private HapticCarouselLayout::View
+// The horizontal strip of style cells, a horizontal scroll view without a scroll bar. Cells sit where
+// HapticCarouselLayout puts them for the current content offset, recomputed at every scroll step, and
+// are reused from a small pool as they scroll in and out. Dragging (mouse, and touch through Qt's
+// synthesised mouse events) is the view's kinetic drag; wheel and touchpad bursts, arrow keys and taps
+// end in the same delegate calls a drag makes, so one paginator decides where the strip comes to rest.
+class HapticCarousel final : public ScrollView, private HapticCarouselLayout::View
 {
     Q_OBJECT
 
@@ -48,7 +46,7 @@ public:
 
     // The visible rectangle in content coordinates: x is the content offset.
     QRectF bounds() const override;
-    QPointF contentOffset() const { return {m_offset, 0}; }
+    QPointF contentOffset() const { return {scrollOffset(), 0}; }
     QSizeF contentSize() const { return m_layout.collectionViewContentSize(); }
     // Moves the content, animated over 0.3 s or at once. An animated move is not a deceleration: it
     // ends without scrollViewDidEndDecelerating.
@@ -76,9 +74,17 @@ public:
     void selectItem(int item);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    qreal maximumScrollOffset() const override { return maximumOffset(); }
+    qreal contentLength() const override { return contentSize().width(); }
 
 protected:
-    bool event(QEvent *event) override;
+    void scrollOffsetChanged(qreal offset) override;
+    qreal scrollerStartOffset() const override { return clampedOffset(scrollOffset()); }
+    void scrollerStateChanged(QScroller::State previous, QScroller::State state) override;
+    void moveScrollOffset(qreal target, bool animated) override;
+    void wheelBurstEnded() override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -94,14 +100,11 @@ private:
 
     void layoutSubviews();
     void layoutCells();
-    void applyOffset(qreal x);
     qreal maximumOffset() const;
     qreal clampedOffset(qreal x) const;
-    void scrollerStateChanged(QScroller::State state);
     void beginDragging();
     void endDragging(const QPointF &velocity, const QPointF &naturalTarget);
     void moveTo(qreal x, int milliseconds, Motion motion);
-    void endWheelBurst();
     int restingItem() const;
 
     HapticCarouselLayout m_layout;
@@ -111,15 +114,11 @@ private:
     int m_initialIndex = 0;
     bool m_didFirstLoad = false;
 
-    qreal m_offset = 0;
-    QScroller *m_scroller = nullptr;
     Motion m_motion = Motion::idle;
     qreal m_motionTarget = 0;
     qreal m_dragStartOffset = 0;
     bool m_pressInterruptedMotion = false;
     QPointF m_panTranslation;
-    bool m_wheelBurst = false;
-    QTimer m_wheelBurstEnd;
     QPoint m_pressPosition;
     bool m_pressed = false;
     bool m_keyboardFocus = false;

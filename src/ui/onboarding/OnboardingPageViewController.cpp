@@ -4,8 +4,6 @@
 #include "ui/onboarding/OnboardingBackground.h"
 
 #include <QAbstractButton>
-#include <QScrollArea>
-#include <QScroller>
 
 #include <algorithm>
 
@@ -18,7 +16,7 @@ constexpr int kScrollToButton = 20;
 OnboardingPageViewController::OnboardingPageViewController(QWidget *parent)
     : ViewController(parent)
     , m_backgroundImageView(new ImageView(this))
-    , m_scrollView(new QScrollArea(this))
+    , m_scrollView(new ContentScrollView(this))
     , m_contentView(new QWidget(m_scrollView))
 {
 }
@@ -36,12 +34,8 @@ void OnboardingPageViewController::setUpPage()
     // The page covers the window it is presented in.
     showBackground(window()->size());
 
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setFocusPolicy(Qt::NoFocus);
-    m_scrollView->setWidgetResizable(true);
-    QScroller::grabGesture(m_scrollView->viewport(), QScroller::TouchGesture);
+    m_scrollView->setShowsScrollIndicator(false);
 }
 
 void OnboardingPageViewController::finishPage(QAbstractButton *button, ButtonFrame frame)

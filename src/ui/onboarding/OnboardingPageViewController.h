@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/widgets/ContentScrollView.h"
 #include "platform/widgets/ViewController.h"
 
 #include <QImage>
@@ -10,7 +11,6 @@
 
 class ImageView;
 class QAbstractButton;
-class QScrollArea;
 
 // What both onboarding pages are: black under the shared background picture, their content in a scroll
 // view that ends above the page's button, which sits at a fixed distance from the bottom.
@@ -23,7 +23,7 @@ public:
     void setOnboardingFinished(std::function<void()> finished) { m_onboardingFinished = std::move(finished); }
 
     ImageView *backgroundImageView() const { return m_backgroundImageView; }
-    QScrollArea *scrollView() const { return m_scrollView; }
+    ContentScrollView *scrollView() const { return m_scrollView; }
     QWidget *contentView() const { return m_contentView; }
     // The asset the background shows (whether or not it exists).
     QString backgroundAssetName() const { return m_backgroundAssetName; }
@@ -59,7 +59,7 @@ private:
     void showBackground(const QSize &points);
 
     ImageView *m_backgroundImageView;
-    QScrollArea *m_scrollView;
+    ContentScrollView *m_scrollView;
     QWidget *m_contentView;
     QAbstractButton *m_button = nullptr;
     ButtonFrame m_buttonFrame{};
