@@ -2,6 +2,178 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AboutViewController</name>
+    <message>
+        <source>About Pixovera</source>
+        <translation>Über Pixovera</translation>
+    </message>
+    <message>
+        <source>Data folder</source>
+        <translation>Datenordner</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <translation>Lizenzen</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>FeedViewController</name>
+    <message>
+        <source>See all</source>
+        <translation>Alle zeigen</translation>
+    </message>
+    <message>
+        <source>Every picture made here</source>
+        <translation>Jedes hier erstellte Bild</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryDetailView</name>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Run Again</source>
+        <translation>Erneut ausführen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Teilen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Quadrat</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Hochformat</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Querformat</translation>
+    </message>
+    <message>
+        <source>Style: %1</source>
+        <translation>Stil: %1</translation>
+    </message>
+    <message>
+        <source>Model: %1</source>
+        <translation>Modell: %1</translation>
+    </message>
+    <message>
+        <source>Shape: %1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>Made: %1</source>
+        <translation>Erstellt: %1</translation>
+    </message>
+    <message>
+        <source>Published to the feed</source>
+        <translation>Im Feed veröffentlicht</translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privat</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryViewController</name>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Picture deleted</source>
+        <translation>Bild gelöscht</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Search prompts and styles</source>
+        <translation>Prompts und Stile durchsuchen</translation>
+    </message>
+    <message>
+        <source>Search pictures</source>
+        <translation>Bilder durchsuchen</translation>
+    </message>
+    <message>
+        <source>Style filter</source>
+        <translation>Stilfilter</translation>
+    </message>
+    <message>
+        <source>All styles</source>
+        <translation>Alle Stile</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>The pictures could not be read.</source>
+        <translation>Die Bilder konnten nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>No pictures match</source>
+        <translation>Keine passenden Bilder</translation>
+    </message>
+    <message>
+        <source>No pictures yet</source>
+        <translation>Noch keine Bilder</translation>
+    </message>
+    <message>
+        <source>Delete this picture?</source>
+        <translation>Dieses Bild löschen?</translation>
+    </message>
+    <message>
+        <source>It is removed from this installation&apos;s library.</source>
+        <translation>Es wird aus der Bibliothek dieser Installation entfernt.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>The picture could not be deleted.</source>
+        <translation>Das Bild konnte nicht gelöscht werden.</translation>
+    </message>
+</context>
+<context>
     <name>OptionalViewSheet</name>
     <message>
         <source>Done</source>
@@ -533,6 +705,92 @@
     <message>
         <source>Need inspiration? Browse creativity from around the world to find your next great idea.</source>
         <translation>Keine Idee? Stöbere in Kreationen aus aller Welt und finde deine nächste große Idee.</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Quadrat</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Hochformat</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Querformat</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Keep new pictures private</source>
+        <translation>Neue Bilder privat halten</translation>
+    </message>
+    <message>
+        <source>Cancel generation</source>
+        <translation>Erstellung abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop making this picture (Esc)</source>
+        <translation>Dieses Bild nicht mehr erstellen (Esc)</translation>
+    </message>
+    <message>
+        <source>Kept private: only in your library</source>
+        <translation>Privat: nur in deiner Bibliothek</translation>
+    </message>
+    <message>
+        <source>Added your creation to your Pictures folder</source>
+        <translation>Dein Werk liegt jetzt in deinem Bilderordner</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Im Ordner zeigen</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Bild kopieren</translation>
+    </message>
+    <message>
+        <source>Run Again</source>
+        <translation>Erneut ausführen</translation>
+    </message>
+    <message>
+        <source>Share new pictures to the global feed</source>
+        <translation>Neue Bilder im globalen Feed teilen</translation>
+    </message>
+    <message>
+        <source>You don&apos;t seem to have mail configured on this computer. Try sending an email to</source>
+        <translation>Auf diesem Computer scheint keine E-Mail eingerichtet zu sein. Schreib stattdessen eine E-Mail an</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothek</translation>
+    </message>
+    <message>
+        <source>Not a Pixovera picture</source>
+        <translation>Kein Pixovera-Bild</translation>
+    </message>
+    <message>
+        <source>Drop a PNG picture saved by Pixovera to use its prompt and style again.</source>
+        <translation>Zieh ein von Pixovera gespeichertes PNG-Bild hierher, um seinen Prompt und Stil wiederzuverwenden.</translation>
+    </message>
+</context>
+<context>
+    <name>RatingDialog</name>
+    <message>
+        <source>Click a star to rate it.</source>
+        <translation>Klicke auf einen Stern, um zu bewerten.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsViewController</name>
+    <message>
+        <source>About Pixovera</source>
+        <translation>Über Pixovera</translation>
+    </message>
+    <message>
+        <source>Review on the app&apos;s page</source>
+        <translation>Auf der App-Seite bewerten</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,178 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>AboutViewController</name>
+    <message>
+        <source>About Pixovera</source>
+        <translation>À propos de Pixovera</translation>
+    </message>
+    <message>
+        <source>Data folder</source>
+        <translation>Dossier des données</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <translation>Licences</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>FeedViewController</name>
+    <message>
+        <source>See all</source>
+        <translation>Tout voir</translation>
+    </message>
+    <message>
+        <source>Every picture made here</source>
+        <translation>Toutes les images créées ici</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryDetailView</name>
+    <message>
+        <source>Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Run Again</source>
+        <translation>Relancer</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Carré</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Paysage</translation>
+    </message>
+    <message>
+        <source>Style: %1</source>
+        <translation>Style : %1</translation>
+    </message>
+    <message>
+        <source>Model: %1</source>
+        <translation>Modèle : %1</translation>
+    </message>
+    <message>
+        <source>Shape: %1</source>
+        <translation>Format : %1</translation>
+    </message>
+    <message>
+        <source>Made: %1</source>
+        <translation>Créée : %1</translation>
+    </message>
+    <message>
+        <source>Published to the feed</source>
+        <translation>Publiée dans le fil</translation>
+    </message>
+    <message>
+        <source>Private</source>
+        <translation>Privée</translation>
+    </message>
+</context>
+<context>
+    <name>LibraryViewController</name>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Picture deleted</source>
+        <translation>Image supprimée</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Search prompts and styles</source>
+        <translation>Rechercher prompts et styles</translation>
+    </message>
+    <message>
+        <source>Search pictures</source>
+        <translation>Rechercher des images</translation>
+    </message>
+    <message>
+        <source>Style filter</source>
+        <translation>Filtre de style</translation>
+    </message>
+    <message>
+        <source>All styles</source>
+        <translation>Tous les styles</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>The pictures could not be read.</source>
+        <translation>Les images n’ont pas pu être lues.</translation>
+    </message>
+    <message>
+        <source>No pictures match</source>
+        <translation>Aucune image ne correspond</translation>
+    </message>
+    <message>
+        <source>No pictures yet</source>
+        <translation>Pas encore d’images</translation>
+    </message>
+    <message>
+        <source>Delete this picture?</source>
+        <translation>Supprimer cette image ?</translation>
+    </message>
+    <message>
+        <source>It is removed from this installation&apos;s library.</source>
+        <translation>Elle sera retirée de la bibliothèque de cette installation.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>The picture could not be deleted.</source>
+        <translation>L’image n’a pas pu être supprimée.</translation>
+    </message>
+</context>
+<context>
     <name>OptionalViewSheet</name>
     <message>
         <source>Done</source>
@@ -533,6 +705,92 @@
     <message>
         <source>Need inspiration? Browse creativity from around the world to find your next great idea.</source>
         <translation>Besoin d’inspiration&#xa0;? Parcourez des créations du monde entier pour trouver votre prochaine grande idée.</translation>
+    </message>
+    <message>
+        <source>Square</source>
+        <translation>Carré</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Paysage</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Keep new pictures private</source>
+        <translation>Garder les nouvelles images privées</translation>
+    </message>
+    <message>
+        <source>Cancel generation</source>
+        <translation>Annuler la création</translation>
+    </message>
+    <message>
+        <source>Stop making this picture (Esc)</source>
+        <translation>Arrêter la création de cette image (Échap)</translation>
+    </message>
+    <message>
+        <source>Kept private: only in your library</source>
+        <translation>Privée : seulement dans votre bibliothèque</translation>
+    </message>
+    <message>
+        <source>Added your creation to your Pictures folder</source>
+        <translation>Votre création a été ajoutée à votre dossier Images</translation>
+    </message>
+    <message>
+        <source>Show in Folder</source>
+        <translation>Afficher dans le dossier</translation>
+    </message>
+    <message>
+        <source>Copy Image</source>
+        <translation>Copier l’image</translation>
+    </message>
+    <message>
+        <source>Run Again</source>
+        <translation>Relancer</translation>
+    </message>
+    <message>
+        <source>Share new pictures to the global feed</source>
+        <translation>Partager les nouvelles images dans le fil global</translation>
+    </message>
+    <message>
+        <source>You don&apos;t seem to have mail configured on this computer. Try sending an email to</source>
+        <translation>Aucune messagerie ne semble configurée sur cet ordinateur. Essayez d’écrire directement à</translation>
+    </message>
+    <message>
+        <source>Library</source>
+        <translation>Bibliothèque</translation>
+    </message>
+    <message>
+        <source>Not a Pixovera picture</source>
+        <translation>Ce n’est pas une image Pixovera</translation>
+    </message>
+    <message>
+        <source>Drop a PNG picture saved by Pixovera to use its prompt and style again.</source>
+        <translation>Déposez une image PNG enregistrée par Pixovera pour réutiliser son prompt et son style.</translation>
+    </message>
+</context>
+<context>
+    <name>RatingDialog</name>
+    <message>
+        <source>Click a star to rate it.</source>
+        <translation>Cliquez sur une étoile pour noter.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsViewController</name>
+    <message>
+        <source>About Pixovera</source>
+        <translation>À propos de Pixovera</translation>
+    </message>
+    <message>
+        <source>Review on the app&apos;s page</source>
+        <translation>Donner un avis sur la page de l’app</translation>
     </message>
 </context>
 <context>

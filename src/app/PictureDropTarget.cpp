@@ -87,6 +87,9 @@ void PictureDropTarget::refuse()
 {
     if (!m_window || !m_window->rootViewController())
         return;
-    AlertController::show(m_window->rootViewController()->topMostViewController(), Localization::text(kRefusedTitle),
-                          Localization::text(kRefusedMessage), Localization::text("OK"), AlertController::Style::cancel);
+    // One lookup a line: lupdate loses a text that follows a lookup of a constant in the same call.
+    const QString title = Localization::text(kRefusedTitle);
+    const QString message = Localization::text(kRefusedMessage);
+    const QString ok = Localization::text("OK");
+    AlertController::show(m_window->rootViewController()->topMostViewController(), title, message, ok, AlertController::Style::cancel);
 }

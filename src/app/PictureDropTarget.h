@@ -25,8 +25,8 @@ public:
     ~PictureDropTarget() override;
 
     // The refusal alert's texts, before the localisation lookup.
-    static constexpr auto kRefusedTitle = "Not a Pixovera picture";
-    static constexpr auto kRefusedMessage = "Drop a PNG picture saved by Pixovera to use its prompt and style again.";
+    static constexpr auto kRefusedTitle = QT_TRANSLATE_NOOP("Pixovera", "Not a Pixovera picture");
+    static constexpr auto kRefusedMessage = QT_TRANSLATE_NOOP("Pixovera", "Drop a PNG picture saved by Pixovera to use its prompt and style again.");
 
     // Reads what was dropped: reuses it, or shows the refusal.
     void dropped(const QMimeData &data);

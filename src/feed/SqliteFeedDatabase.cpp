@@ -230,7 +230,7 @@ Result<QString> SqliteFeedDatabase::insert(const QString &collection, const QJso
             return insert(collection, fields);
         return databaseError(EmbeddedFeedStore::WriteFailed, QStringLiteral("The document could not be stored."), failure);
     }
-    return collection + QLatin1Char('/') + id;
+    return QString(collection + QLatin1Char('/') + id);
 }
 
 Result<QList<FeedDocument>> SqliteFeedDatabase::select(const FeedQuery &query)

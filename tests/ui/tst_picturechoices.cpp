@@ -4,7 +4,7 @@
 #include "fakes/FakeStorage.h"
 #include "feed/FirebaseFeedStore.h"
 #include "feed/PictureLibrary.h"
-#include "ui/generator/AnimatedSegmentControl.h"
+#include "platform/widgets/AnimatedSegmentControl.h"
 #include "ui/generator/GeneratorView.h"
 #include "ui/generator/PictureChoicesBar.h"
 

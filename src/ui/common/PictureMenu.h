@@ -39,11 +39,11 @@ public:
     };
 
     // The menu's item texts, before the localisation lookup.
-    static constexpr auto kCopyImage = "Copy Image";
-    static constexpr auto kSave = "Save";
-    static constexpr auto kShowInFolder = "Show in Folder";
-    static constexpr auto kShare = "Share";
-    static constexpr auto kRunAgain = "Run Again";
+    static constexpr auto kCopyImage = QT_TRANSLATE_NOOP("Pixovera", "Copy Image");
+    static constexpr auto kSave = QT_TRANSLATE_NOOP("Pixovera", "Save");
+    static constexpr auto kShowInFolder = QT_TRANSLATE_NOOP("Pixovera", "Show in Folder");
+    static constexpr auto kShare = QT_TRANSLATE_NOOP("Pixovera", "Share");
+    static constexpr auto kRunAgain = QT_TRANSLATE_NOOP("Pixovera", "Run Again");
 
     // Attaches to `view` (which takes the keyboard focus from then on) and lives as long as it.
     PictureMenu(QWidget *view, std::function<Content()> content, std::function<Actions()> actions);

@@ -51,7 +51,7 @@ public:
     PictureMenu *pictureMenu;
     // Under a picture that went to the library only.
     QLabel *privateNoteLabel;
-    static constexpr auto kPrivateNote = "Kept private: only in your library";
+    static constexpr auto kPrivateNote = QT_TRANSLATE_NOOP("Pixovera", "Kept private: only in your library");
 
     void runAgain();
     void improveImage();

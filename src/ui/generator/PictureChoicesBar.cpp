@@ -3,7 +3,7 @@
 #include "engine/GenerationChoices.h"
 #include "platform/Localization.h"
 #include "ui/common/Fonts.h"
-#include "ui/generator/AnimatedSegmentControl.h"
+#include "platform/widgets/AnimatedSegmentControl.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -21,5 +21,5 @@ public:
     // Shows the saved choices again (another screen may have changed them).
     void refresh();
 
-    static constexpr auto kPrivateName = "Keep new pictures private";
+    static constexpr auto kPrivateName = QT_TRANSLATE_NOOP("Pixovera", "Keep new pictures private");
 };
