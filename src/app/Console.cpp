@@ -60,14 +60,10 @@ void printUsage(bool toStandardError)
         "  generate [--style NAME|POSITION] [--shape square|portrait|landscape] [--private] [--] PROMPT\n"
         "                      make a picture as the generator screen does; last line: success URL,\n"
         "                      failed, contentWarning, flagged or capped (exit 0, 1, 3, 4, 5); after a\n"
-        "                      success the line before says `stored URL`, `not stored: REASON` or
-"
-        "                      `kept private` (--private: the feed gets nothing), and the one before
-"
-        "                      that `library ID` (exit 6 when the picture could not be kept); Ctrl+C
-"
-        "                      cancels: last line cancelled, nothing stored (exit 130)
-"
+        "                      success the line before says `stored URL`, `not stored: REASON` or\n"
+        "                      `kept private` (--private: the feed gets nothing), and the one before\n"
+        "                      that `library ID` (exit 6 when the picture could not be kept); Ctrl+C\n"
+        "                      cancels: last line cancelled, nothing stored (exit 130)\n"
         "  welcome-sheet [--dark] [--modal] FILE.json\n"
         "                      show the welcome sheet of FILE.json in a window until it is dismissed\n";
     if (toStandardError) {

@@ -233,6 +233,7 @@ private Q_SLOTS:
         QCOMPARE(feed->role(), QAccessible::PageTab);
         QCOMPARE(feed->text(QAccessible::Name), QStringLiteral("Feed"));
         QCOMPARE(create->text(QAccessible::Name), QStringLiteral("Create"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(rail->item(2))->text(QAccessible::Name), QStringLiteral("Library"));
         QVERIFY(create->state().selected);
         QVERIFY(!feed->state().selected);
 
@@ -248,9 +249,9 @@ private Q_SLOTS:
         QTRY_COMPARE(tabs->selectedIndex(), 1);
         QTest::keyClick(rail->item(1), Qt::Key_Up);
         QCOMPARE(rail->item(0)->hasFocus(), true);
-        // From the last item Down wraps to the first.
-        rail->item(1)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(rail->item(1), Qt::Key_Down);
+        // From the last item (the library) Down wraps to the first.
+        rail->item(2)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rail->item(2), Qt::Key_Down);
         QCOMPARE(rail->item(0)->hasFocus(), true);
         // Through the accessible action, as a screen reader presses it.
         feed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());

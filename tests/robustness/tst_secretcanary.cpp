@@ -70,9 +70,9 @@ FakeHttpServer::Handler quotingLogs()
     auto polls = std::make_shared<int>(0);
     return [polls](const RecordedRequest &request) {
         const QString credential = credentialOf(request);
-        const QJsonArray logs{QJsonObject{{QStringLiteral("message"), QStringLiteral("authorised as ") + credential},
+        const QJsonArray logs{QJsonObject{{QStringLiteral("message"), QString(QStringLiteral("authorised as ") + credential)},
                                           {QStringLiteral("level"), QStringLiteral("INFO")}},
-                              QJsonObject{{QStringLiteral("message"), QStringLiteral("secret ") + credential.section(u':', 1)},
+                              QJsonObject{{QStringLiteral("message"), QString(QStringLiteral("secret ") + credential.section(u':', 1))},
                                           {QStringLiteral("level"), QStringLiteral("INFO")}}};
         const bool done = ++*polls > 1;
         return FakeResponse::json(QJsonObject{{QStringLiteral("status"), done ? QStringLiteral("COMPLETED") : QStringLiteral("IN_PROGRESS")},

@@ -73,7 +73,8 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         const QStringList phone{QStringLiteral("Share with a friend"), QStringLiteral("Submit feedback"),
                                 QStringLiteral("Review on App Store"), QStringLiteral("Remove Watermark"),
-                                QStringLiteral("Try out Loomwise"),    QStringLiteral("Contact Us")};
+                                QStringLiteral("Try out Loomwise"),    QStringLiteral("Contact Us"),
+                                QStringLiteral("Share new pictures to the global feed")};
         QStringList desktop = phone;
         desktop[2] = QStringLiteral("Review on the app's page");
         desktop.append(QStringLiteral("About Pixovera"));

@@ -396,14 +396,14 @@ private slots:
         QQuickItem *faceItem = sheet.item(QStringLiteral("mainButtonFace"));
         const QColor platform = dark ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
         const QColor sheetColor = background.isValid() ? background.value<QColor>() : (dark ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white));
-        QTRY_VERIFY2(near(sheet.pixel(sheet.topLeft(faceItem, 10, 10)), face), describe(sheet.pixel(sheet.topLeft(faceItem, 10, 10))));
-        QVERIFY2(near(sheet.pixel(QPoint(2, 400)), sheetColor), describe(sheet.pixel(QPoint(2, 400))));
+        QTRY_VERIFY2(near(sheet.pixel(sheet.topLeft(faceItem, 10, 10)), face), describe(sheet.pixel(sheet.topLeft(faceItem, 10, 10))).constData());
+        QVERIFY2(near(sheet.pixel(QPoint(2, 400)), sheetColor), describe(sheet.pixel(QPoint(2, 400))).constData());
         // A row's own tint, else the platform's; the page's accent is not the rows'.
         auto iconPixel = [&](QQuickItem *row) {
             return sheet.pixel(sheet.centre(WelcomeSheetDriver::icon(row)));
         };
-        QTRY_VERIFY2(near(iconPixel(rows[0]), pink), describe(iconPixel(rows[0])));
-        QTRY_VERIFY2(near(iconPixel(rows[1]), platform), describe(iconPixel(rows[1])));
+        QTRY_VERIFY2(near(iconPixel(rows[0]), pink), describe(iconPixel(rows[0])).constData());
+        QTRY_VERIFY2(near(iconPixel(rows[1]), platform), describe(iconPixel(rows[1])).constData());
         QCOMPARE(sheet.item(QStringLiteral("pageTitle"))->property("color").value<QColor>(), title);
     }
 
