@@ -3,6 +3,7 @@
 #include "TableFixture.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -277,6 +278,36 @@ private slots:
         // Dragging the bar scrolls the rows.
         bar->setValue(300);
         QCOMPARE(t.table->contentOffset(), 300.0);
+    }
+
+    // A title longer than its row is set smaller until it fits (never below 70 %), not cut mid-letter;
+    // one that fits keeps the size it was given, also after a longer title was shown in the cell.
+    void longTitlesAreSetSmallerToFit_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("shrinks");
+        QTest::newRow("fits") << QStringLiteral("Contact Us") << false;
+        QTest::newRow("too long") << QStringLiteral("Share new pictures to the global feed") << true;
+    }
+    void longTitlesAreSetSmallerToFit()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, shrinks);
+        TableViewCell cell(QStringLiteral("row"));
+        QFont given = cell.textLabel()->font();
+        // Room for the long title at 15 points (plus the row's insets), not at the 18 it is given.
+        QFont room = given;
+        room.setPointSizeF(15);
+        cell.resize(int(QFontMetricsF(room).horizontalAdvance(QStringLiteral("Share new pictures to the global feed"))) + 40, 44);
+        given.setPointSizeF(18);
+        cell.textLabel()->setFont(given);
+        cell.setText(QStringLiteral("Share new pictures to the global feed, and more"));
+        cell.setText(title);
+        const QFont shown = cell.textLabel()->font();
+        QVERIFY(shown.pointSizeF() >= 18 * 0.7);
+        QCOMPARE(shown.pointSizeF() < 18, shrinks);
+        QVERIFY(QFontMetricsF(shown).horizontalAdvance(title) <= cell.textLabel()->width());
+        QCOMPARE(cell.text(), title);
     }
 
     void withScrollingOffNothingMoves()

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -92,6 +93,7 @@ void TableViewCell::setText(const QString &text)
 {
     textLabel()->setText(text);
     setAccessibleName(text);
+    placeTextLabel();
 }
 
 QString TableViewCell::text() const
@@ -140,7 +142,21 @@ void TableViewCell::placeTextLabel()
         return;
     const qreal imageWidth = m_image.isNull() ? 0 : m_image.deviceIndependentSize().width();
     const int left = kInset + (imageWidth > 0 ? int(imageWidth) + kInset : 0);
-    m_textLabel->setGeometry(left, 0, qMax(0, width() - left - m_trailingInset), height());
+    const int available = qMax(0, width() - left - m_trailingInset);
+    m_textLabel->setGeometry(left, 0, available, height());
+    // A title too long for the row (a translation, a long setting) is set smaller, down to 70 % of
+    // its size, rather than cut off mid-letter.
+    const QFont current = m_textLabel->font();
+    if (!m_givenFont || current != m_fittedFont)
+        m_givenFont = current;
+    QFont fitted = *m_givenFont;
+    const QString text = m_textLabel->text();
+    const qreal smallest = m_givenFont->pointSizeF() * 0.7;
+    while (available > 0 && fitted.pointSizeF() - 0.5 >= smallest && QFontMetricsF(fitted).horizontalAdvance(text) > available)
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    m_fittedFont = fitted;
+    if (fitted != current)
+        m_textLabel->setFont(fitted);
 }
 
 void TableViewCell::resizeEvent(QResizeEvent *event)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 
@@ -61,6 +64,9 @@ private:
 
     QString m_reuseIdentifier;
     QLabel *m_textLabel = nullptr;
+    // The font the screen gave the text, and the one it was shrunk to so that a long title fits.
+    std::optional<QFont> m_givenFont;
+    QFont m_fittedFont;
     QPixmap m_image;
     int m_trailingInset = kInset;
     SelectionStyle m_selectionStyle = SelectionStyle::gray;
