@@ -300,12 +300,15 @@ void GeneratorViewController::arrangeForDesktop()
             column->addWidget(hapticCarousel);
             column->addSpacing(10);
             column->addWidget(promptTagList);
+            column->addSpacing(12);
+            column->addWidget(pictureChoicesBar);
             column->addStretch(1);
         } else {
             // Back under the picture, where the page had them.
             const int at = m_pageLayout->indexOf(generatorView) + 2;
             m_pageLayout->insertWidget(at, hapticCarousel);
             m_pageLayout->insertWidget(at + 2, promptTagList);
+            m_pageLayout->insertWidget(m_pageLayout->indexOf(promptTagList) + 2, pictureChoicesBar);
             QLayout *column = generatorView->sideColumn()->layout();
             while (QLayoutItem *item = column->takeAt(0))
                 delete item;
