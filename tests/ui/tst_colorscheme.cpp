@@ -3,6 +3,9 @@
 #include "platform/widgets/Palette.h"
 
 #include <QApplication>
+#include <QPushButton>
+
+#include <cmath>
 
 using namespace GeneratorTest;
 
@@ -11,6 +14,17 @@ namespace {
 QColor pixel(QWidget *widget, QPoint at)
 {
     return widget->grab().toImage().pixelColor(at);
+}
+
+// WCAG contrast ratio of two opaque colours.
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const qreal la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
@@ -34,6 +48,9 @@ private Q_SLOTS:
         QVERIFY(tag);
         const QPoint tagInside(tag->width() / 2, 2);
         const QPoint barEdge(1, screen.inputBar()->height() / 2);
+        // A standard control (the library's buttons, the About sheet's fields) in the same window.
+        auto *standard = new QPushButton(QStringLiteral("Delete"), screen.window.get());
+        const QColor lightButton = standard->palette().color(QPalette::Button);
 
         QCOMPARE(pixel(screen.window.get(), QPoint(1, 1)), QColor(Qt::white));
         QCOMPARE(pixel(screen.inputBar(), barEdge), QColor(Qt::white));
@@ -51,11 +68,16 @@ private Q_SLOTS:
         QCOMPARE(pixel(tag, tagInside), QColor(Qt::white));
         // Text drawn on the screen takes the dark variant's colour too.
         QCOMPARE(screen.inputBar()->textView()->palette().color(QPalette::Text), QColor(Qt::white));
+        // Standard controls turn dark too, their titles readable on them.
+        QVERIFY(standard->palette().color(QPalette::Button).lightnessF() < 0.5);
+        QVERIFY(contrast(standard->palette().color(QPalette::ButtonText), standard->palette().color(QPalette::Button)) >= 4.5);
+        QVERIFY(contrast(standard->palette().color(QPalette::PlaceholderText), standard->palette().color(QPalette::Base)) >= 3);
 
         QApplication::setPalette(desktop);
         QTRY_VERIFY(!Palette::isDark());
         QCOMPARE(pixel(screen.window.get(), QPoint(1, 1)), QColor(Qt::white));
         QCOMPARE(pixel(tag, tagInside), QColor(Qt::black));
+        QCOMPARE(standard->palette().color(QPalette::Button), lightButton);
     }
 
 private:

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QShowEvent>
@@ -87,6 +88,30 @@ Window::Window(QWidget *parent)
         colours.setColor(QPalette::Text, Palette::current().label);
         colours.setColor(QPalette::ButtonText, Palette::current().label);
         colours.setColor(QPalette::Base, Palette::current().elevated);
+        if (Palette::isDark()) {
+            // The standard controls (push buttons, fields, combo boxes, menus) draw from these.
+            const Palette::Colors &dark = Palette::current();
+            colours.setColor(QPalette::Button, dark.fill);
+            colours.setColor(QPalette::Light, dark.pressedFill);
+            colours.setColor(QPalette::Midlight, dark.fill);
+            colours.setColor(QPalette::Mid, dark.groupedFill);
+            colours.setColor(QPalette::Dark, dark.elevated);
+            colours.setColor(QPalette::Shadow, dark.background);
+            colours.setColor(QPalette::AlternateBase, dark.groupedFill);
+            colours.setColor(QPalette::PlaceholderText, dark.grey);
+            colours.setColor(QPalette::Highlight, dark.accent);
+            colours.setColor(QPalette::HighlightedText, QColor(Qt::white));
+            colours.setColor(QPalette::ToolTipBase, dark.elevated);
+            colours.setColor(QPalette::ToolTipText, dark.label);
+            colours.setColor(QPalette::BrightText, dark.label);
+        } else {
+            const QPalette standard = QGuiApplication::palette();
+            for (const QPalette::ColorRole role : {QPalette::Button, QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark,
+                                                   QPalette::Shadow, QPalette::AlternateBase, QPalette::PlaceholderText,
+                                                   QPalette::Highlight, QPalette::HighlightedText, QPalette::ToolTipBase,
+                                                   QPalette::ToolTipText, QPalette::BrightText})
+                colours.setColor(role, standard.color(role));
+        }
         setPalette(colours);
     });
 

@@ -2,6 +2,7 @@
 
 #include "platform/DeploymentSettings.h"
 #include "platform/widgets/FormSheetPresentation.h"
+#include "platform/widgets/Palette.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/RoundedButton.h"
 
@@ -48,9 +49,6 @@ AboutViewController *AboutViewController::present(ViewController *from)
 void AboutViewController::viewDidLoad()
 {
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 18);
@@ -58,7 +56,6 @@ void AboutViewController::viewDidLoad()
 
     auto *title = new QLabel(tr("About Pixovera"), this);
     title->setFont(Fonts::named(QStringLiteral("Avenir-Black"), 24));
-    title->setStyleSheet(QStringLiteral("color: black;"));
     layout->addWidget(title);
 
     versionLabel = new QLabel(versionText(), this);
@@ -97,4 +94,16 @@ void AboutViewController::viewDidLoad()
     doneButton->setMinimumWidth(100);
     connect(doneButton, &RoundedButton::clicked, this, [this] { dismiss(true); });
     layout->addWidget(doneButton, 0, Qt::AlignRight);
+
+    Palette::bind(this, [this, title] {
+        const Palette::Colors &colours = Palette::current();
+        QPalette sheet = palette();
+        sheet.setColor(QPalette::Window, colours.elevated);
+        sheet.setColor(QPalette::WindowText, colours.label);
+        sheet.setColor(QPalette::Text, colours.label);
+        sheet.setColor(QPalette::Base, colours.groupedFill);
+        setPalette(sheet);
+        title->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::css(colours.label)));
+        doneButton->setColors(colours.primaryButtonTitle, colours.primaryButton);
+    });
 }
