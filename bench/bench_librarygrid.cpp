@@ -37,7 +37,8 @@ constexpr int kSide = 256;
 
 QString libraryDirectory()
 {
-    return QDir::currentPath() + QStringLiteral("/bench-librarygrid");
+    // Beside the benchmarks (build-bench/), wherever they are started from.
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bench-librarygrid"));
 }
 
 QByteArray picture(int i)
