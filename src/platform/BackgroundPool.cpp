@@ -1,5 +1,6 @@
 #include "platform/BackgroundPool.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -25,6 +26,14 @@ constexpr int kNice = 10;
 QThreadPool *instance()
 {
     static QThreadPool pool;
+    // Work still queued when the application object goes must end before the libraries' own globals
+    // (the SQL connection registry, for one) are torn down after main returns.
+    static const bool waitsAtExit = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { BackgroundPool::instance()->waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
     return &pool;
 }
 
