@@ -1,21 +1,13 @@
-#include "FakeServices.h"
-#include "XvfbServer.h"
 
+#include "LaunchedWindow.h"
 #include "app/AnimatedTabBarController.h"
-#include "app/AppDelegate.h"
-#include "app/SceneDelegate.h"
-#include "config/PreferenceKeys.h"
-#include "config/Preferences.h"
 #include "config/RemoteConfigKeys.h"
 #include "config/RemoteConfigManager.h"
-#include "platform/Log.h"
 #include "platform/widgets/Palette.h"
 #include "platform/widgets/Window.h"
-#include "ui/common/Fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -30,31 +22,7 @@
 
 namespace {
 
-class WindowUnderTest final
-{
-public:
-    WindowUnderTest()
-    {
-        QApplication::setFont(Fonts::system(13));
-        m_appDelegate.didFinishLaunching();
-        m_sceneDelegate.sceneWillConnect(m_appDelegate);
-        if (Window *window = m_sceneDelegate.window()) {
-            window->activateWindow();
-            m_shown = QTest::qWaitForWindowExposed(window);
-        }
-    }
-
-    bool isShown() const { return m_shown; }
-    Window *window() const { return m_sceneDelegate.window(); }
-    AnimatedTabBarController *tabs() const { return m_sceneDelegate.tabBarController(); }
-
-private:
-    AppDelegate m_appDelegate;
-    SceneDelegate m_sceneDelegate;
-    bool m_shown = false;
-};
-
-WindowUnderTest *g_window = nullptr;
+LaunchedWindow *g_window = nullptr;
 
 void settle()
 {
@@ -71,7 +39,7 @@ bool show(benchmark::State &state)
         state.SkipWithError("no window");
         return false;
     }
-    g_window->tabs()->setSelectedIndex(int(state.range(0)));
+    g_window->tabs().setSelectedIndex(int(state.range(0)));
     settle();
     state.SetLabel(state.range(0) == 0 ? "feed" : "generator");
     return true;
@@ -99,7 +67,7 @@ void BM_RepaintOnly(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        g_window->window()->repaint();
+        g_window->window().repaint();
         frames.append(double(timer.nsecsElapsed()) / 1e6);
         QCoreApplication::processEvents();
     }
@@ -128,7 +96,7 @@ void BM_SchemeSwitch(benchmark::State &state)
         }
         // What the switch queued (style sheets polished, layouts) is part of the frame.
         QCoreApplication::processEvents();
-        g_window->window()->repaint();
+        g_window->window().repaint();
         frames.append(double(timer.nsecsElapsed()) / 1e6);
         switches.append(switched);
         toDark = !toDark;
@@ -147,42 +115,9 @@ BENCHMARK(BM_SchemeSwitch)->ArgName("tab")->DenseRange(0, 1)->Iterations(40)->Un
 
 int main(int argc, char *argv[])
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("PIXOVERA_BENCH_LOG"))
-        Log::setSink([](const QString &) {});
-    XvfbServer xServer;
-    if (!xServer.isRunning()) {
-        std::fprintf(stderr, "bench_colorscheme: %s\n", qPrintable(xServer.error()));
-        return 1;
-    }
-    qputenv("DISPLAY", xServer.display().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    // Settings, data and the services' addresses before anything reads them; an installation that was
-    // launched before (no onboarding, no first-launch prompts), following the desktop's scheme.
-    QTemporaryDir installation;
-    const QProcessEnvironment environment = FakeServices::sharedWithLargePictures().environment(installation.path());
-    for (const QString &name : environment.keys()) {
-        if (name.startsWith(QLatin1String("PIXOVERA_")) || name.startsWith(QLatin1String("FIRE")))
-            qputenv(name.toUtf8().constData(), environment.value(name).toUtf8());
-    }
-    qputenv("PIXOVERA_PICTURES_DIR", installation.filePath(QStringLiteral("Pictures")).toUtf8());
-    qputenv("PIXOVERA_DEVICE_CLASS", "phone");
-    qputenv("PIXOVERA_UI_COLOR_SCHEME", "auto");
-    qputenv("XDG_RUNTIME_DIR", installation.path().toUtf8());
-    {
-        Preferences seeded(installation.filePath(QStringLiteral("data/preferences.ini")));
-        seeded.setValues({{PreferenceKeys::appLoaded, QStringLiteral("true")},
-                          {PreferenceKeys::appOpenCount, 10},
-                          {PreferenceKeys::hasShownPostUpdateNativeReview_v1, true}});
-    }
-    RemoteConfigManager::shared().config.activate({{RemoteConfigKeys::shouldShowOnboarding, QStringLiteral("false")}});
-    WindowUnderTest window;
-    if (window.isShown())
-        g_window = &window;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // Following the desktop's scheme, as a user who never set one.
+    return LaunchedWindow::runBenchmarks(
+        argc, argv, {"bench_colorscheme", QSize(), "phone", {{"PIXOVERA_UI_COLOR_SCHEME", "auto"}}},
+        [] { RemoteConfigManager::shared().config.activate({{RemoteConfigKeys::shouldShowOnboarding, QStringLiteral("false")}}); },
+        [](LaunchedWindow *window) { g_window = window; });
 }

@@ -1,20 +1,12 @@
-#include "FakeServices.h"
-#include "XvfbServer.h"
 
+#include "LaunchedWindow.h"
 #include "app/AnimatedTabBarController.h"
-#include "app/AppDelegate.h"
-#include "app/SceneDelegate.h"
-#include "config/PreferenceKeys.h"
-#include "config/Preferences.h"
 #include "config/RemoteConfigKeys.h"
 #include "config/RemoteConfigManager.h"
-#include "platform/Log.h"
 #include "platform/widgets/Window.h"
-#include "ui/common/Fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -30,36 +22,7 @@
 
 namespace {
 
-FakeServices &services()
-{
-    return FakeServices::sharedWithLargePictures();
-}
-
-class WindowUnderTest final
-{
-public:
-    WindowUnderTest()
-    {
-        QApplication::setFont(Fonts::system(13));
-        m_appDelegate.didFinishLaunching();
-        m_sceneDelegate.sceneWillConnect(m_appDelegate);
-        if (Window *window = m_sceneDelegate.window()) {
-            window->activateWindow();
-            m_shown = QTest::qWaitForWindowExposed(window);
-        }
-    }
-
-    bool isShown() const { return m_shown; }
-    Window &window() { return *m_sceneDelegate.window(); }
-    AnimatedTabBarController &tabs() { return *m_sceneDelegate.tabBarController(); }
-
-private:
-    AppDelegate m_appDelegate;
-    SceneDelegate m_sceneDelegate;
-    bool m_shown = false;
-};
-
-WindowUnderTest *g_window = nullptr;
+LaunchedWindow *g_window = nullptr;
 
 // The sizes one drag passes through, there and back.
 std::vector<QSize> dragSizes()
@@ -114,39 +77,8 @@ BENCHMARK(BM_ResizeDrag)->ArgName("tab")->Arg(1)->Arg(0)->Iterations(5)->Unit(be
 
 int main(int argc, char *argv[])
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("PIXOVERA_BENCH_LOG"))
-        Log::setSink([](const QString &) {});
-    XvfbServer xServer(QSize(2600, 1700));
-    if (!xServer.isRunning()) {
-        std::fprintf(stderr, "bench_window_resize: %s\n", qPrintable(xServer.error()));
-        return 1;
-    }
-    qputenv("DISPLAY", xServer.display().toUtf8());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    QTemporaryDir installation;
-    const QProcessEnvironment environment = services().environment(installation.path());
-    for (const QString &name : environment.keys()) {
-        if (name.startsWith(QLatin1String("PIXOVERA_")) || name.startsWith(QLatin1String("FIRE")))
-            qputenv(name.toUtf8().constData(), environment.value(name).toUtf8());
-    }
-    qputenv("PIXOVERA_PICTURES_DIR", installation.filePath(QStringLiteral("Pictures")).toUtf8());
-    qputenv("PIXOVERA_DEVICE_CLASS", "desktop");
-    qputenv("XDG_RUNTIME_DIR", installation.path().toUtf8());
-    {
-        Preferences seeded(installation.filePath(QStringLiteral("data/preferences.ini")));
-        seeded.setValues({{PreferenceKeys::appLoaded, QStringLiteral("true")},
-                          {PreferenceKeys::appOpenCount, 10},
-                          {PreferenceKeys::hasShownPostUpdateNativeReview_v1, true}});
-    }
-    RemoteConfigManager::shared().config.activate({{RemoteConfigKeys::shouldShowOnboarding, QStringLiteral("false")}});
-    WindowUnderTest window;
-    if (window.isShown())
-        g_window = &window;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return LaunchedWindow::runBenchmarks(
+        argc, argv, {"bench_window_resize", QSize(2600, 1700), "desktop", {}},
+        [] { RemoteConfigManager::shared().config.activate({{RemoteConfigKeys::shouldShowOnboarding, QStringLiteral("false")}}); },
+        [](LaunchedWindow *window) { g_window = window; });
 }
