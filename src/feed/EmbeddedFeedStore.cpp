@@ -103,18 +103,6 @@ QCoro::Task<Result<QString>> EmbeddedFeedStore::addDocument(QString collection, 
     co_return inserted;
 }
 
-QCoro::Task<Result<QList<QJsonObject>>> EmbeddedFeedStore::query(FeedQuery query)
-{
-    auto found = co_await documents(std::move(query));
-    if (!found)
-        co_return found.error();
-    QList<QJsonObject> fields;
-    fields.reserve(found.value().size());
-    for (const FeedDocument &document : std::as_const(found.value()))
-        fields.append(document.fields);
-    co_return fields;
-}
-
 QCoro::Task<Result<QList<FeedDocument>>> EmbeddedFeedStore::documents(FeedQuery query)
 {
     const QString path = databasePath();

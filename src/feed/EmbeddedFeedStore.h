@@ -26,7 +26,6 @@ public:
     QCoro::Task<Result<QUrl>> downloadUrl(StoredObject object) override;
     QCoro::Task<Status> removeObject(QString name) override;
     QCoro::Task<Result<QString>> addDocument(QString collection, QJsonObject fields) override;
-    QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) override;
     QCoro::Task<Result<QList<FeedDocument>>> documents(FeedQuery query) override;
     QCoro::Task<Result<std::optional<QJsonObject>>> document(QString path) override;
     QCoro::Task<Status> removeDocument(QString path) override;

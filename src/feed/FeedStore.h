@@ -46,8 +46,8 @@ public:
     virtual QCoro::Task<Status> removeObject(QString name) = 0;
     // Adds a document with an identifier chosen by the store; its path ("generations/<id>").
     virtual QCoro::Task<Result<QString>> addDocument(QString collection, QJsonObject fields) = 0;
-    // The matching documents' fields, in order.
-    virtual QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query) = 0;
+    // The matching documents' fields, in order (their documents without the paths).
+    virtual QCoro::Task<Result<QList<QJsonObject>>> query(FeedQuery query);
     // The same with each document's path.
     virtual QCoro::Task<Result<QList<FeedDocument>>> documents(FeedQuery query) = 0;
     // The fields of the document at a path; absent when there is none.

@@ -63,18 +63,6 @@ QCoro::Task<Result<QString>> FirebaseFeedStore::addDocument(QString collection, 
     co_return FirestoreClient::relativePath(created.value().value(QStringLiteral("name")).toString());
 }
 
-QCoro::Task<Result<QList<QJsonObject>>> FirebaseFeedStore::query(FeedQuery query)
-{
-    auto found = co_await documents(std::move(query));
-    if (!found)
-        co_return found.error();
-    QList<QJsonObject> fields;
-    fields.reserve(found.value().size());
-    for (const FeedDocument &document : std::as_const(found.value()))
-        fields.append(document.fields);
-    co_return fields;
-}
-
 QCoro::Task<Result<QList<FeedDocument>>> FirebaseFeedStore::documents(FeedQuery query)
 {
     QJsonObject structured = structuredQuery(query);
