@@ -17,6 +17,7 @@
 #include "platform/widgets/TableView.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/ImageAssets.h"
+#include "ui/common/ShownReason.h"
 #include "ui/engagement/SettingsPanelLayout.h"
 #include "ui/engagement/SettingsViewController.h"
 #include "ui/feed/FeedGenerationCell.h"
@@ -41,18 +42,6 @@ constexpr int kGearInset = 10;
 constexpr int kSeeAllHeight = 32;
 constexpr int kListTop = 40;
 constexpr int kBannerInset = 15;
-constexpr qsizetype kReasonLength = 200;
-
-// A reason fit for one short paragraph: no line breaks or other controls, and not too long.
-QString shownReason(const QString &reason)
-{
-    QString text;
-    for (const QChar c : reason.left(kReasonLength))
-        text += c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ? QLatin1Char(' ') : c;
-    if (reason.size() > kReasonLength)
-        text += QStringLiteral("…");
-    return text.simplified();
-}
 
 // The desktop has no status bar to keep clear; the top row keeps the generator tab's margin.
 int safeAreaTop()

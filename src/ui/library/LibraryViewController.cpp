@@ -7,6 +7,7 @@
 #include "platform/images/ImageDownloader.h"
 #include "platform/widgets/AlertController.h"
 #include "ui/common/PictureActions.h"
+#include "ui/common/ShownReason.h"
 #include "ui/library/LibraryColors.h"
 #include "ui/library/LibraryDetailView.h"
 #include "ui/library/LibraryItemDelegate.h"
@@ -42,18 +43,6 @@ constexpr int kUndoMs = 5000;
 // Thumbnails of about this many points, as many columns as fit (at least two).
 constexpr int kTargetCell = 150;
 constexpr int kMinColumns = 2;
-constexpr qsizetype kReasonLength = 200;
-
-// A reason fit for one short line: no controls, not too long.
-QString shownReason(const QString &reason)
-{
-    QString text;
-    for (const QChar c : reason.left(kReasonLength))
-        text += c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ? QLatin1Char(' ') : c;
-    if (reason.size() > kReasonLength)
-        text += QStringLiteral("…");
-    return text.simplified();
-}
 
 } // namespace
 
