@@ -231,11 +231,12 @@ QCoro::Task<> GeneratorViewModel::store(Generation generation, QString route, QS
     const Pattern pattern = generation.pattern;
     const QString prompt = generation.prompt;
     QImage picture;
+    QByteArray png;
     auto report = [&, self, run](Result<QUrl> stored, QString document = QString()) {
         if (!self)
             return;
         self->endRun(run);
-        Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored), generation, route, serviceModel, picture, document});
+        Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored), generation, route, serviceModel, picture, document, png});
     };
     // A cancelled picture is nobody's: not stored, not kept in the library.
     auto called = [&picture] {
@@ -279,6 +280,7 @@ QCoro::Task<> GeneratorViewModel::store(Generation generation, QString route, QS
         co_return;
     }
     Log::line(QStringLiteral("uploaded image to firebase"));
+    png = uploaded.value().png;
     if (!uploaded.value().downloadUrl) {
         report(storingError(NoDownloadUrl, "The file store gave no download address for the picture."));
         co_return;

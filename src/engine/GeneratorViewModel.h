@@ -86,6 +86,7 @@ public:
         QString serviceModel = QString(); // the model asked of the service
         QImage picture = QImage(); // as downloaded; null when it could not be
         QString feedDocument = QString(); // the feed record's path once written
+        QByteArray png = QByteArray(); // the picture as it was stored, when it was
     };
     static constexpr auto kErrorDomain = "GeneratorViewModel";
     enum ErrorCode { PictureNotDownloaded = 9501, NoDownloadUrl = 9502, Cancelled = 9503, KeptPrivate = 9504 };

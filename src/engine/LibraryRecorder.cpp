@@ -77,9 +77,11 @@ QCoro::Task<> LibraryRecorder::record(GeneratorViewModel::StoringOutcome outcome
     }
     const LibraryEntry entry = entryFor(outcome);
     const QImage picture = outcome.picture;
+    const QByteArray stored = outcome.png;
     const QString directory = m_directory;
-    QFuture<Result<LibraryEntry>> adding = QtConcurrent::run(&m_thread, [directory, entry, picture]() -> Result<LibraryEntry> {
-        const QByteArray png = PngEncoder::encode(picture);
+    QFuture<Result<LibraryEntry>> adding = QtConcurrent::run(&m_thread, [directory, entry, picture, stored]() -> Result<LibraryEntry> {
+        // The bytes the feed got when it got any: the picture is encoded once.
+        const QByteArray png = stored.isEmpty() ? PngEncoder::encode(picture) : stored;
         if (png.isEmpty())
             return Error(QLatin1String(PictureLibrary::kErrorDomain), PictureLibrary::WriteFailed,
                          QStringLiteral("The picture could not be encoded as PNG."));

@@ -28,17 +28,17 @@ QString collection()
 QCoro::Task<Result<FirestoreDB::StoredPicture>> store(std::shared_ptr<FeedStore> store, QByteArray png)
 {
     const QString name = collection() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    auto stored = co_await store->putObject(name, std::move(png));
+    auto stored = co_await store->putObject(name, png);
     if (!stored)
         co_return stored.error();
     if (!stored.value()) {
         Log::line(QStringLiteral("could not get metadata"));
-        co_return FirestoreDB::StoredPicture{name, std::nullopt};
+        co_return FirestoreDB::StoredPicture{name, std::nullopt, png};
     }
     auto url = co_await store->downloadUrl(*stored.value());
     if (!url)
         co_return url.error();
-    co_return FirestoreDB::StoredPicture{name, url.value()};
+    co_return FirestoreDB::StoredPicture{name, url.value(), png};
 }
 
 QCoro::Task<Result<FirestoreDB::StoredPicture>> encodeAndStore(std::shared_ptr<FeedStore> feedStore, QImage image)

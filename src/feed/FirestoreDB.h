@@ -48,6 +48,7 @@ public:
     {
         QString objectName; // "generations/<UUID>"
         std::optional<QUrl> downloadUrl; // absent when the store reported no metadata
+        QByteArray png; // the bytes stored, so that nobody encodes the picture again
     };
     // The same upload, naming the stored object, so that it can be taken back.
     QCoro::Task<Result<StoredPicture>> storeImage(QImage image);
