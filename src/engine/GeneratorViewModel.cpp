@@ -238,11 +238,7 @@ QCoro::Task<> GeneratorViewModel::store(Generation generation, QString route, QS
         self->endRun(run);
         Q_EMIT self->storingEnded(StoringOutcome{url, std::move(stored), generation, route, serviceModel, picture, document, png});
     };
-    // A cancelled picture is nobody's: not stored, not kept in the library.
-    auto called = [&picture] {
-        picture = QImage();
-        return Error(QString::fromLatin1(kErrorDomain), Cancelled, QStringLiteral("The generation was cancelled."));
-    };
+    auto called = [] { return Error(QString::fromLatin1(kErrorDomain), Cancelled, QStringLiteral("The generation was cancelled.")); };
 
     QCoro::Task<Result<QImage>> downloading = downloader.fetch(url, ImageDownloader::Priority::High);
     const Result<QImage> image = co_await std::move(downloading);

@@ -71,6 +71,24 @@ class TestLibraryRecorder : public QObject
     }
 
 private slots:
+    // A picture called off while it is being stored is nobody's: the library does not keep it either.
+    void aCancelledPictureIsNotKept()
+    {
+        Services services;
+        const QString directory = freshDirectory();
+        LibraryRecorder recorder(*services.coordinator, directory);
+        services.storage.delayUploadAnswers(2s);
+        services.coordinator->generate(StyleCatalogue::patternAt(0), QStringLiteral("a lighthouse"));
+        QTRY_VERIFY_WITH_TIMEOUT(!services.storage.uploads().isEmpty(), 15000);
+        QVERIFY(services.coordinator->cancel());
+        QVERIFY(tryWaitForTask(services.coordinator->storingSettled(10s), 15000).value_or(false));
+        QVERIFY(tryWaitForTask(recorder.settled(10s), 15000).value_or(false));
+        PictureLibrary library(directory);
+        const Result<int> kept = library.count();
+        QVERIFY(kept.ok());
+        QCOMPARE(kept.value(), 0);
+    }
+
     void recordsEveryResult_data()
     {
         QTest::addColumn<int>("position"); // 0: Normal on Together; 1: Logo on OpenAI
